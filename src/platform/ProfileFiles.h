@@ -1,0 +1,23 @@
+#pragma once
+// Private-profile (INI) files: sections and keys as the platform's profile functions
+// treat them (names case-insensitive, surrounding blanks and one pair of quotes around a
+// value dropped on reading).
+
+#include <string>
+
+namespace platform {
+
+class IProfileFiles {
+public:
+    virtual ~IProfileFiles() = default;
+
+    // Writes one value. A file that does not exist yet is created as UTF-16 (with a
+    // byte-order mark), so that every text survives whatever the system's code page.
+    virtual bool WriteString(const std::wstring& path, const std::wstring& section,
+                             const std::wstring& key, const std::wstring& value) = 0;
+    // The whole value; empty when the file, section or key is missing.
+    virtual std::wstring ReadString(const std::wstring& path, const std::wstring& section,
+                                    const std::wstring& key) = 0;
+};
+
+}  // namespace platform
