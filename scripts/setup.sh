@@ -81,12 +81,18 @@ fetch_sources() {
 
 # A 32-bit prefix owned by the build folder, with the virtual desktop (frames are drawn,
 # hides are quick, the tray has a home) and the fonts that captions and Chinese need.
+# Bump when the prefix's settings below change: existing prefixes then get them again.
+prefix_settings=2
+
 make_prefix() {
-  if [ -f "$WINEPREFIX/.pelbo-ready" ]; then return 0; fi
-  echo "setup: creating the Wine prefix in $WINEPREFIX"
-  rm -rf "$WINEPREFIX"; mkdir -p "$(dirname "$WINEPREFIX")"
-  wineboot -i </dev/null >/dev/null 2>&1
-  wineserver -w
+  if [ "$(cat "$WINEPREFIX/.pelbo-ready" 2>/dev/null)" = "$prefix_settings" ]; then return 0; fi
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    echo "setup: creating the Wine prefix in $WINEPREFIX"
+    rm -rf "$WINEPREFIX"; mkdir -p "$(dirname "$WINEPREFIX")"
+    wineboot -i </dev/null >/dev/null 2>&1
+    wineserver -w
+  fi
+  echo "setup: configuring the Wine prefix"
   local fonts="$WINEPREFIX/drive_c/windows/Fonts"
   mkdir -p "$fonts"
   cp /usr/share/wine/fonts/* "$fonts/"
@@ -99,7 +105,7 @@ REGEDIT4
 "Desktop"="Default"
 
 [HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops]
-"Default"="1024x768"
+"Default"="1280x1024"
 
 [HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
 "SimSun"="WenQuanYi Micro Hei"
@@ -116,7 +122,7 @@ REG
   rm -f "$reg"
   wineserver -k || true
   wineserver -w || true
-  touch "$WINEPREFIX/.pelbo-ready"
+  echo "$prefix_settings" > "$WINEPREFIX/.pelbo-ready"
 }
 
 install_packages

@@ -75,8 +75,8 @@ public:
     void ShowConfigWriteWarning();
 
     // INI values in special folder + "\Pelbo" + "\" + fileName; the folder is created when
-    // missing. Section names with a line break or NUL are refused (false), and so are
-    // values with a line break, which the file format cannot hold.
+    // missing. What the file format cannot hold is refused (false): section and key names
+    // that are blank or hold a line break, NUL or "]", and values with a line break or NUL.
     bool WriteProfileValue(int folderId, const std::wstring& fileName, const std::wstring& section,
                            const std::wstring& key, const std::wstring& value);
     // From the user's application data + "\Pelbo"; empty when missing or refused.

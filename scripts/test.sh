@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the native unit tests (under ASan/UBSan), then
+# the Windows tests and end-to-end scenarios under Wine and Xvfb. Exits non-zero when any
+# test fails. Extra arguments go to both ctest runs (for example -R ConfigStore).
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/env.sh"
+. "$here/xvfb.sh"
+
+"$here/setup.sh"
+"$here/build.sh" native
+"$here/build.sh" cross
+
+status=0
+echo "== native unit tests"
+(cd "$PELBO_BUILD/native" && ctest --output-on-failure -j2 "$@") || status=1
+
+trap 'stop_wine; stop_xvfb' EXIT
+start_xvfb
+start_wine
+echo "== Windows tests under Wine"
+(cd "$PELBO_BUILD/cross" && ctest --output-on-failure "$@") || status=1
+exit $status

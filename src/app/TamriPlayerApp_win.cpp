@@ -1,0 +1,178 @@
+#include "app/TamriPlayerApp_win.h"
+
+#include <commctrl.h>
+#include <objbase.h>
+
+#include "app/CompanionModules.h"
+#include "app/ModuleRegistrar_win.h"
+#include "dialogs/ForceUpdate_win.h"
+#include "mainwnd/TamriPlayerDlg_win.h"
+#include "platform/Win32Platform_win.h"
+#include "res/resource.h"
+#include "update/FileVersionReader.h"
+
+// GDI+ is started through its flat entry points: the C++ headers are not needed for that.
+namespace {
+struct GdiplusStartupInput {
+    UINT32 GdiplusVersion = 1;
+    void* DebugEventCallback = nullptr;
+    BOOL SuppressBackgroundThread = FALSE;
+    BOOL SuppressExternalCodecs = FALSE;
+};
+}  // namespace
+extern "C" int WINAPI GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput* input,
+                                     void* output);
+extern "C" void WINAPI GdiplusShutdown(ULONG_PTR token);
+
+namespace app {
+
+namespace {
+
+std::wstring ExecutableFolder() {
+    wchar_t path[MAX_PATH] = {};
+    DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder(path, length < MAX_PATH ? length : 0);
+    size_t slash = folder.find_last_of(L'\\');
+    return slash == std::wstring::npos ? std::wstring() : folder.substr(0, slash + 1);
+}
+
+}  // namespace
+
+std::wstring UnexpectedErrorText() {
+    return std::wstring(L"程序运行出错，关闭程序或访问Pelbo常见问题页面查找解决方案，\n\n网址:") +
+           PELBO_WEB_HOST + L"/sub_faq.shtml";
+}
+
+CTamriPlayerApp::CTamriPlayerApp(platform::Platform* services) : m_services(services) {
+    m_endProcess = [](int exitCode) { std::exit(exitCode); };
+}
+
+CTamriPlayerApp::~CTamriPlayerApp() = default;
+
+ConfigStore& CTamriPlayerApp::Config() {
+    PrepareServices();
+    return *m_config;
+}
+
+void CTamriPlayerApp::PrepareServices() {
+    if (m_config) return;
+    if (!m_services) {
+        m_ownPlatform = std::make_unique<platform::Win32Platform>();
+        m_services = &m_ownPlatform->Services();
+    }
+    update::FileVersionReader version;
+    version.LoadSelf();
+    m_productName = version.ProductName();
+    m_programFolder = ExecutableFolder();
+    m_config = std::make_unique<ConfigStore>(*m_services, m_productName);
+}
+
+BOOL CTamriPlayerApp::InitInstance() {
+    PrepareServices();
+    m_screenSaverTimeout = 60;
+    m_screenSaverActive = false;
+
+    if (RunForcedUpdateIfPending()) return FALSE;
+    SwitchOffScreenSaver();
+    if (HandOverToRunningInstance()) return FALSE;
+
+    INITCOMMONCONTROLSEX controls = {sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&controls);
+    CWinAppEx::InitInstance();
+    StartGdiplus();
+    // The main window hosts ActiveX controls, which need OLE on this thread.
+    m_oleStarted = SUCCEEDED(OleInitialize(nullptr));
+
+    Win32ModuleRegistrar registrar;
+    platform::IStringTable& strings = m_services->strings;
+    if (!CheckCompanionModules(m_programFolder, registrar, m_services->messages,
+                               strings.Text(IDS_DAMAGED_INSTALL),
+                               m_productName + strings.Text(IDS_WARNING_SUFFIX))) {
+        return FALSE;
+    }
+
+    mainwnd::CTamriPlayerDlg dialog(*m_config, m_programFolder);
+    m_pMainWnd = &dialog;
+    dialog.DoModal();
+    m_pMainWnd = nullptr;
+    return FALSE;
+}
+
+bool CTamriPlayerApp::RunForcedUpdateIfPending() {
+    std::optional<uint32_t> force = m_config->ReadDword(
+        platform::RegRoot::CurrentUser, ProductPath(kMainSetupKeyTemplate), L"Force",
+        platform::RegAccess::AllAccess);
+    if (!force || *force != 1) return false;
+    dialogs::ForceUpdate prompt(*m_config);
+    m_pMainWnd = &prompt;
+    prompt.DoModal();
+    m_pMainWnd = nullptr;
+    return true;
+}
+
+void CTamriPlayerApp::SwitchOffScreenSaver() {
+    BOOL active = FALSE;
+    SystemParametersInfoW(SPI_GETSCREENSAVEACTIVE, 0, &active, 0);
+    if (!active) return;
+    int timeout = m_screenSaverTimeout;
+    SystemParametersInfoW(SPI_GETSCREENSAVETIMEOUT, 0, &timeout, 0);
+    m_screenSaverTimeout = timeout;
+    SystemParametersInfoW(SPI_SETSCREENSAVEACTIVE, 0, nullptr, 0);
+    m_screenSaverActive = true;
+}
+
+bool CTamriPlayerApp::HandOverToRunningInstance() {
+    const std::wstring title = m_services->strings.Text(IDS_MAIN_TITLE);
+    HWND running = FindWindowW(nullptr, title.c_str());
+    m_instanceMutex.Reset(CreateMutexW(nullptr, FALSE, kInstanceMutexName));
+    const bool mutexExisted = GetLastError() == ERROR_ALREADY_EXISTS;
+    const bool windowFound = running && IsWindow(running);
+    if (!mutexExisted && !windowFound) return false;
+    if (windowFound) {
+        PostMessageW(running, kWmTrayNotify, 0, kRestoreFromTray);
+        SetForegroundWindow(running);
+    }
+    return true;
+}
+
+void CTamriPlayerApp::StartGdiplus() {
+    GdiplusStartupInput input;
+    if (GdiplusStartup(&m_gdiplusToken, &input, nullptr) != 0) m_gdiplusToken = 0;
+}
+
+int CTamriPlayerApp::ExitInstance() {
+    if (m_exitDone) return 0;
+    m_exitDone = true;
+    if (m_screenSaverActive) {
+        SystemParametersInfoW(SPI_SETSCREENSAVEACTIVE, TRUE, nullptr, 0);
+        SystemParametersInfoW(SPI_SETSCREENSAVETIMEOUT, static_cast<UINT>(m_screenSaverTimeout),
+                              nullptr, 0);
+        m_screenSaverActive = false;
+    }
+    m_instanceMutex.Reset();
+    if (m_gdiplusToken) {
+        GdiplusShutdown(m_gdiplusToken);
+        m_gdiplusToken = 0;
+    }
+    if (m_oleStarted) {
+        OleUninitialize();
+        m_oleStarted = false;
+    }
+    return CWinAppEx::ExitInstance();
+}
+
+LRESULT CTamriPlayerApp::ProcessWndProcException(const std::exception*, const MSG*) {
+    PrepareServices();
+    HWND owner = m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr;
+    int answer = m_services->messages.Show(owner, UnexpectedErrorText(), m_productName,
+                                           platform::kMbIconError);
+    if (answer == platform::kIdOk) {
+        ExitInstance();
+        // The clean-up has run: the process ends here rather than going back into a loop
+        // whose mutex and GDI+ are gone.
+        if (m_endProcess) m_endProcess(0);
+    }
+    return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,37 @@
+# Start-up, single instance, command line and companion modules.
+target_sources(pelbo_portable PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/CommandLine.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/CompanionModules.cpp)
+pelbo_unit_tests(
+    ${CMAKE_CURRENT_LIST_DIR}/tests/CommandLine_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/CompanionModules_test.cpp)
+
+if(PELBO_WINDOWS)
+    target_sources(pelbo_win PRIVATE
+        ${CMAKE_CURRENT_LIST_DIR}/TamriPlayerApp_win.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/ModuleRegistrar_win.cpp)
+
+    set(res ${PROJECT_SOURCE_DIR}/src/res)
+    add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/resource-ids.stamp
+        COMMAND ${CMAKE_COMMAND} -DHEADER=${res}/resource.h
+                -DSTAMP=${CMAKE_CURRENT_BINARY_DIR}/resource-ids.stamp
+                -P ${res}/CheckResourceIds.cmake
+        DEPENDS ${res}/resource.h ${res}/CheckResourceIds.cmake
+        COMMENT "Checking resource ids")
+    add_custom_target(resource_ids DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/resource-ids.stamp)
+
+    add_executable(Pelbo-Tamrix WIN32
+        ${CMAKE_CURRENT_LIST_DIR}/main_win.cpp
+        ${res}/Pelbo-Tamrix.rc)
+    pelbo_flags(Pelbo-Tamrix)
+    add_dependencies(Pelbo-Tamrix resource_ids)
+    set_source_files_properties(${res}/Pelbo-Tamrix.rc PROPERTIES
+        OBJECT_DEPENDS "${res}/resource.h;${res}/Pelbo-Tamrix.ico;${res}/ForceUpdate.bmp;${res}/Pelbo-Tamrix.manifest")
+    target_link_libraries(Pelbo-Tamrix PRIVATE pelbo_win)
+    target_link_options(Pelbo-Tamrix PRIVATE ${PELBO_STATIC_LINK} -municode)
+    set_target_properties(Pelbo-Tamrix PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PELBO_PROGRAM_DIR})
+
+    # The Windows tests use the program's resources (dialog templates, strings, version).
+    target_sources(win_tests PRIVATE ${res}/Pelbo-Tamrix.rc)
+    add_dependencies(win_tests Pelbo-Tamrix)
+endif()

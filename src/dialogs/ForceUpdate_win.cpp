@@ -1,0 +1,66 @@
+#include "dialogs/ForceUpdate_win.h"
+
+#include <shellapi.h>
+
+#include "res/resource.h"
+
+namespace dialogs {
+
+ForceUpdate::ForceUpdate(app::ConfigStore& config, framework::CWnd* parent)
+    : CDialog(IDD_FORCE_UPDATE, parent),
+      m_config(config),
+      m_icon(LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_APP))),
+      m_keyPath(app::ProductPath(app::kMainSetupKeyTemplate)) {}
+
+void ForceUpdate::DoDataExchange(framework::CDataExchange& dx) {
+    CDialog::DoDataExchange(dx);
+    framework::DDX_Control(dx, IDC_FORCE_NOTE, m_noteText);
+    framework::DDX_Control(dx, IDC_FORCE_HEADING, m_heading);
+    framework::DDX_Text(dx, IDC_FORCE_NOTE, m_note);
+}
+
+BOOL ForceUpdate::OnInitDialog() {
+    SetIcon(m_icon, true);
+    SetIcon(m_icon, false);
+    m_headingFont.Reset(CreateFontW(22, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                    OUT_STRING_PRECIS, 0, 0, 64, L"Arial"));
+    ::SendDlgItemMessageW(m_hWnd, IDC_FORCE_HEADING, WM_SETFONT,
+                          reinterpret_cast<WPARAM>(m_headingFont.Get()), TRUE);
+    m_note = m_config
+                 .ReadString(platform::RegRoot::CurrentUser, m_keyPath, L"Note",
+                             platform::RegAccess::AllAccess)
+                 .value_or(std::wstring());
+    return CDialog::OnInitDialog();
+}
+
+void ForceUpdate::OnOK() {
+    std::wstring path;
+    {
+        app::CRegistry registry(m_config);
+        platform::RegKey key = nullptr;
+        if (m_config.Services().registry.OpenKey(platform::RegRoot::CurrentUser, m_keyPath,
+                                                 platform::RegAccess::Read,
+                                                 &key) == platform::kRegOk) {
+            registry.Attach(key);
+            registry.QueryString(L"Path", path);
+        }
+    }
+    if (!path.empty()) {
+        WIN32_FIND_DATAW data;
+        platform::UniqueFindHandle found(FindFirstFileW(path.c_str(), &data));
+        // The installer is started and left to run: this program ends right away so that
+        // the installer can replace it.
+        if (found) ShellExecuteW(nullptr, L"open", path.c_str(), nullptr, nullptr, SW_SHOW);
+    }
+    EndDialog(IDOK);
+}
+
+HBRUSH ForceUpdate::OnCtlColor(HDC dc, HWND control, UINT) {
+    int id = GetDlgCtrlID(control);
+    if (id != IDC_FORCE_NOTE && id != IDC_FORCE_HEADING) return nullptr;
+    SetTextColor(dc, RGB(0, 0, 0));
+    SetBkColor(dc, RGB(255, 255, 255));
+    return static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+}
+
+}  // namespace dialogs

@@ -1,0 +1,98 @@
+#include "framework/Dialog_win.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+
+#include "framework/WinApp_win.h"
+#include "res/resource.h"
+
+namespace framework {
+namespace {
+
+class RecordingApp : public CWinAppEx {
+public:
+    int exceptions = 0;
+    std::string lastWhat;
+    UINT lastMessage = 0;
+    LRESULT ProcessWndProcException(const std::exception* error, const MSG* message) override {
+        ++exceptions;
+        lastWhat = error ? error->what() : "(unknown)";
+        lastMessage = message ? message->message : 0;
+        return 0;
+    }
+};
+
+// A dialog on the prompt's template whose behaviour each test scripts.
+class ScriptedDialog : public CDialog {
+public:
+    std::function<void(ScriptedDialog&)> onInit;
+    std::function<bool(UINT id)> onCommand;
+    std::wstring note = L"before";
+
+    ScriptedDialog() : CDialog(IDD_FORCE_UPDATE) {}
+
+protected:
+    BOOL OnInitDialog() override {
+        BOOL result = CDialog::OnInitDialog();
+        if (onInit) onInit(*this);
+        return result;
+    }
+    void DoDataExchange(CDataExchange& dx) override { DDX_Text(dx, IDC_FORCE_NOTE, note); }
+    bool OnCommand(UINT id, UINT, HWND) override { return onCommand && onCommand(id); }
+};
+
+TEST(Dialog, DataExchangeFillsControlsAndReadsThemBackOnOk) {
+    ScriptedDialog dialog;
+    dialog.note = L"节目 note";
+    std::wstring shown;
+    dialog.onInit = [&](ScriptedDialog& d) {
+        wchar_t text[64] = {};
+        GetDlgItemTextW(d.m_hWnd, IDC_FORCE_NOTE, text, 64);
+        shown = text;
+        SetDlgItemTextW(d.m_hWnd, IDC_FORCE_NOTE, L"edited");
+        PostMessageW(d.m_hWnd, WM_COMMAND, IDOK, 0);
+    };
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(shown, L"节目 note");
+    EXPECT_EQ(dialog.note, L"edited");  // OnOK saved the controls
+}
+
+TEST(Dialog, CancelKeepsTheMembers) {
+    ScriptedDialog dialog;
+    dialog.onInit = [](ScriptedDialog& d) {
+        SetDlgItemTextW(d.m_hWnd, IDC_FORCE_NOTE, L"edited");
+        PostMessageW(d.m_hWnd, WM_COMMAND, IDCANCEL, 0);
+    };
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(dialog.note, L"before");
+}
+
+TEST(Dialog, ExceptionFromAHandlerGoesToTheApplicationOnceAndTheDialogLivesOn) {
+    RecordingApp app;
+    ScriptedDialog dialog;
+    dialog.onInit = [](ScriptedDialog& d) {
+        PostMessageW(d.m_hWnd, WM_COMMAND, 4242, 0);
+        PostMessageW(d.m_hWnd, WM_COMMAND, IDCANCEL, 0);
+    };
+    dialog.onCommand = [](UINT id) -> bool {
+        if (id == 4242) throw std::runtime_error("handler failed");
+        return false;
+    };
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(app.exceptions, 1);
+    EXPECT_EQ(app.lastWhat, "handler failed");
+    EXPECT_EQ(app.lastMessage, static_cast<UINT>(WM_COMMAND));
+}
+
+TEST(Dialog, MissingTemplateFailsWithoutRunning) {
+    class Missing : public CDialog {
+    public:
+        Missing() : CDialog(31999) {}
+    } dialog;
+    EXPECT_EQ(dialog.DoModal(), -1);
+}
+
+}  // namespace
+}  // namespace framework

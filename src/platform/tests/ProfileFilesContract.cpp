@@ -1,0 +1,149 @@
+#include "platform/tests/ProfileFilesContract.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/Text.h"
+
+namespace platform::contract {
+
+namespace {
+
+const std::wstring kChinese = L"更新配置失败，请使用管理员身份运行！";
+
+std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+// The text of a file that starts with a UTF-16LE byte-order mark.
+std::wstring Utf16Text(const std::vector<uint8_t>& bytes) {
+    std::u16string units;
+    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
+        units.push_back(static_cast<char16_t>(bytes[i] | bytes[i + 1] << 8));
+    }
+    return FromUtf16(units);
+}
+
+void MissingFileSectionOrKeyReadsEmpty(IProfileFiles& profiles, ProfileScratch& scratch) {
+    const std::wstring path = scratch.PathOf(L"Pelbo.ini");
+    EXPECT_EQ(profiles.ReadString(path, L"Setting", L"LastRunDay"), L"");
+    EXPECT_FALSE(scratch.ReadBytes(path)) << "reading creates no file";
+
+    ASSERT_TRUE(profiles.WriteString(path, L"Setting", L"LastRunDay", L"2013-07-05"));
+    EXPECT_EQ(profiles.ReadString(path, L"Other", L"LastRunDay"), L"");
+    EXPECT_EQ(profiles.ReadString(path, L"Setting", L"FirstDay"), L"");
+}
+
+void SectionsAndKeysIgnoreCase(IProfileFiles& profiles, ProfileScratch& scratch) {
+    const std::wstring path = scratch.PathOf(L"Pelbo.ini");
+    ASSERT_TRUE(profiles.WriteString(path, L"Setting", L"LastRunDay", L"2013-07-05"));
+    EXPECT_EQ(profiles.ReadString(path, L"SETTING", L"lastrunday"), L"2013-07-05");
+
+    ASSERT_TRUE(profiles.WriteString(path, L"setting", L"LASTRUNDAY", L"2013-07-06"));
+    EXPECT_EQ(profiles.ReadString(path, L"Setting", L"LastRunDay"), L"2013-07-06");
+}
+
+void NewFileIsUtf16AndKeepsChinese(IProfileFiles& profiles, ProfileScratch& scratch) {
+    const std::wstring path = scratch.PathOf(L"EPGCookies.ini");
+    ASSERT_TRUE(profiles.WriteString(path, L"节目单", L"Cookies", kChinese));
+
+    std::optional<std::vector<uint8_t>> bytes = scratch.ReadBytes(path);
+    ASSERT_TRUE(bytes);
+    ASSERT_GE(bytes->size(), 2u);
+    EXPECT_EQ((*bytes)[0], 0xFF);
+    EXPECT_EQ((*bytes)[1], 0xFE);
+    EXPECT_NE(Utf16Text(*bytes).find(L"Cookies=" + kChinese), std::wstring::npos);
+    EXPECT_EQ(profiles.ReadString(path, L"节目单", L"Cookies"), kChinese);
+}
+
+void ExistingAnsiFileIsReadAndKeepsItsEncoding(IProfileFiles& profiles, ProfileScratch& scratch) {
+    const std::wstring path = scratch.PathOf(L"System.ini");
+    scratch.WriteBytes(path, Bytes("[Cookie]\r\nCookies=abc\r\n"));
+    EXPECT_EQ(profiles.ReadString(path, L"Cookie", L"Cookies"), L"abc");
+
+    ASSERT_TRUE(profiles.WriteString(path, L"Cookie", L"Other", L"xyz"));
+    std::optional<std::vector<uint8_t>> bytes = scratch.ReadBytes(path);
+    ASSERT_TRUE(bytes);
+    std::string text(bytes->begin(), bytes->end());
+    EXPECT_EQ(text.find('\0'), std::string::npos) << "still narrow text";
+    EXPECT_NE(text.find("Other=xyz"), std::string::npos);
+    EXPECT_EQ(profiles.ReadString(path, L"Cookie", L"Cookies"), L"abc");
+}
+
+void BlanksAroundValuesAndOneQuotePairAreDropped(IProfileFiles& profiles, ProfileScratch& scratch) {
+    const std::wstring path = scratch.PathOf(L"Values.ini");
+    scratch.WriteBytes(path, Bytes("[Values]\r\n"
+                                   "padded=   both sides   \r\n"
+                                   "  spaced key  =  v  \r\n"
+                                   "double=\"quoted\"\r\n"
+                                   "single='quoted'\r\n"
+                                   "nested=\"\"twice\"\"\r\n"
+                                   "unbalanced=\"open\r\n"
+                                   "mixed=\"a'\r\n"
+                                   "lone=\"\r\n"
+                                   "inner=a \"b\" c\r\n"
+                                   "empty=\r\n"));
+    struct Expected {
+        const wchar_t* key;
+        const wchar_t* value;
+    };
+    const Expected expected[] = {
+        {L"padded", L"both sides"}, {L"spaced key", L"v"},
+        {L"double", L"quoted"},     {L"single", L"quoted"},
+        {L"nested", L"\"twice\""},  {L"unbalanced", L"\"open"},
+        {L"mixed", L"\"a'"},        {L"lone", L"\""},
+        {L"inner", L"a \"b\" c"},   {L"empty", L""},
+    };
+    for (const Expected& item : expected) {
+        EXPECT_EQ(profiles.ReadString(path, L"Values", item.key), item.value)
+            << "key " << ToUtf8(item.key);
+    }
+
+    const std::wstring written = scratch.PathOf(L"Written.ini");
+    ASSERT_TRUE(profiles.WriteString(written, L"List", L"Json", L"  {\"a\":1}  "));
+    EXPECT_EQ(profiles.ReadString(written, L"List", L"Json"), L"{\"a\":1}");
+}
+
+void ValuesOfAnyLengthReadBackWhole(IProfileFiles& profiles, ProfileScratch& scratch) {
+    const std::wstring path = scratch.PathOf(L"System.ini");
+    // Lengths around the sizes a reader might start with, and one far beyond them.
+    for (std::size_t length : {1023u, 1024u, 4095u, 16383u, 60000u}) {
+        std::wstring value;
+        while (value.size() < length) value += L"节目abc";
+        value.resize(length);
+        ASSERT_TRUE(profiles.WriteString(path, L"List", L"Json", value));
+        std::wstring read = profiles.ReadString(path, L"List", L"Json");
+        EXPECT_EQ(read.size(), length);
+        EXPECT_TRUE(read == value) << "length " << length;
+    }
+}
+
+void WritesKeepOtherKeysAndSections(IProfileFiles& profiles, ProfileScratch& scratch) {
+    const std::wstring path = scratch.PathOf(L"EPGCookies.ini");
+    ASSERT_TRUE(profiles.WriteString(path, L"a", L"Cookies", L"1"));
+    ASSERT_TRUE(profiles.WriteString(path, L"a", L"Other", L"2"));
+    ASSERT_TRUE(profiles.WriteString(path, L"b", L"Cookies", L"3"));
+    ASSERT_TRUE(profiles.WriteString(path, L"a", L"Cookies", L"4"));
+    EXPECT_EQ(profiles.ReadString(path, L"a", L"Cookies"), L"4");
+    EXPECT_EQ(profiles.ReadString(path, L"a", L"Other"), L"2");
+    EXPECT_EQ(profiles.ReadString(path, L"b", L"Cookies"), L"3");
+
+    ASSERT_TRUE(profiles.WriteString(path, L"a", L"Cookies", L""));
+    EXPECT_EQ(profiles.ReadString(path, L"a", L"Cookies"), L"");
+    EXPECT_EQ(profiles.ReadString(path, L"a", L"Other"), L"2");
+}
+
+}  // namespace
+
+const std::vector<ProfileCase>& ProfileCases() {
+    static const std::vector<ProfileCase> cases = {
+        {"MissingFileSectionOrKeyReadsEmpty", MissingFileSectionOrKeyReadsEmpty},
+        {"SectionsAndKeysIgnoreCase", SectionsAndKeysIgnoreCase},
+        {"NewFileIsUtf16AndKeepsChinese", NewFileIsUtf16AndKeepsChinese},
+        {"ExistingAnsiFileIsReadAndKeepsItsEncoding", ExistingAnsiFileIsReadAndKeepsItsEncoding},
+        {"BlanksAroundValuesAndOneQuotePairAreDropped",
+         BlanksAroundValuesAndOneQuotePairAreDropped},
+        {"ValuesOfAnyLengthReadBackWhole", ValuesOfAnyLengthReadBackWhole},
+        {"WritesKeepOtherKeysAndSections", WritesKeepOtherKeysAndSections},
+    };
+    return cases;
+}
+
+}  // namespace platform::contract

@@ -1,0 +1,13 @@
+# Fails when one number is given to two names of the same kind in resource.h.
+cmake_minimum_required(VERSION 3.20)
+file(STRINGS ${HEADER} lines REGEX "^#define[ \t]+ID[A-Z]_[A-Z0-9_]+[ \t]+[0-9]+")
+set(seen "")
+foreach(line IN LISTS lines)
+    string(REGEX MATCH "^#define[ \t]+(ID[A-Z])_([A-Z0-9_]+)[ \t]+([0-9]+)" _ "${line}")
+    set(key "${CMAKE_MATCH_1}:${CMAKE_MATCH_3}")
+    if(key IN_LIST seen)
+        message(FATAL_ERROR "resource.h: ${CMAKE_MATCH_1} id ${CMAKE_MATCH_3} is used twice")
+    endif()
+    list(APPEND seen "${key}")
+endforeach()
+file(TOUCH ${STAMP})

@@ -1,0 +1,23 @@
+// Resource ids of the program. One id per name; a build step rejects a number used twice
+// within one kind (IDS_, IDD_, IDC_, IDB_, IDI_, IDR_).
+#pragma once
+
+// Icons and bitmaps
+#define IDI_APP 128
+#define IDB_FORCE_UPDATE 193
+
+// Dialog templates
+#define IDD_MAIN 102
+#define IDD_FORCE_UPDATE 192
+
+// Controls
+#define IDC_FORCE_NOTE 1035
+#define IDC_FORCE_HEADING 1036
+#define IDC_SIDE_TOGGLE 1002
+#define IDC_LOADING 1015
+
+// Strings
+#define IDS_MAIN_TITLE 191
+#define IDS_DAMAGED_INSTALL 192
+#define IDS_WARNING_SUFFIX 193
+#define IDS_CONFIG_WRITE_FAILED 208

@@ -1,0 +1,235 @@
+#include "Driver_win.h"
+
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <cstdio>
+
+namespace e2e {
+
+Process::~Process() {
+    if (m_info.hProcess) CloseHandle(m_info.hProcess);
+    if (m_info.hThread) CloseHandle(m_info.hThread);
+}
+
+bool Process::Start(const std::wstring& exe, const std::wstring& arguments) {
+    std::wstring commandLine = L"\"" + exe + L"\"";
+    if (!arguments.empty()) commandLine += L" " + arguments;
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    return CreateProcessW(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                          nullptr, &startup, &m_info) != FALSE;
+}
+
+bool Process::WaitForExit(DWORD timeoutMs, DWORD* exitCode) {
+    if (!m_info.hProcess) return true;
+    // Messages keep flowing meanwhile, so that windows of the test itself stay responsive.
+    DWORD deadline = GetTickCount() + timeoutMs;
+    for (;;) {
+        DWORD now = GetTickCount();
+        DWORD left = static_cast<LONG>(deadline - now) > 0 ? deadline - now : 0;
+        DWORD r = MsgWaitForMultipleObjects(1, &m_info.hProcess, FALSE, left, QS_ALLINPUT);
+        if (r == WAIT_OBJECT_0) break;
+        if (r != WAIT_OBJECT_0 + 1) return false;
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    }
+    if (exitCode) GetExitCodeProcess(m_info.hProcess, exitCode);
+    return true;
+}
+
+bool Process::Running() const {
+    return m_info.hProcess && WaitForSingleObject(m_info.hProcess, 0) == WAIT_TIMEOUT;
+}
+
+void Process::Kill() {
+    if (Running()) {
+        TerminateProcess(m_info.hProcess, 99);
+        WaitForSingleObject(m_info.hProcess, 5000);
+    }
+}
+
+std::wstring WindowText(HWND hwnd) {
+    wchar_t text[2048] = {};
+    GetWindowTextW(hwnd, text, 2048);
+    return text;
+}
+
+namespace {
+
+void PumpFor(DWORD ms) {
+    DWORD end = GetTickCount() + ms;
+    while (static_cast<LONG>(end - GetTickCount()) > 0) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+        Sleep(20);
+    }
+}
+
+struct FindState {
+    const std::wstring* title;
+    DWORD processId;
+    HWND found;
+};
+
+BOOL CALLBACK FindByTitle(HWND hwnd, LPARAM lParam) {
+    auto* state = reinterpret_cast<FindState*>(lParam);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    if (state->processId && pid != state->processId) return TRUE;
+    if (WindowText(hwnd) != *state->title) return TRUE;
+    state->found = hwnd;
+    return FALSE;
+}
+
+struct BoxState {
+    DWORD processId;
+    std::vector<MessageBoxInfo>* boxes;
+};
+
+BOOL CALLBACK FindBoxes(HWND hwnd, LPARAM lParam) {
+    auto* state = reinterpret_cast<BoxState*>(lParam);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    if (pid != state->processId || !IsWindowVisible(hwnd)) return TRUE;
+    wchar_t className[64] = {};
+    GetClassNameW(hwnd, className, 64);
+    if (std::wstring(className) != L"#32770") return TRUE;
+    // A message box keeps its text in a static control with id 0xFFFF.
+    HWND text = GetDlgItem(hwnd, 0xFFFF);
+    if (!text) return TRUE;
+    state->boxes->push_back({hwnd, WindowText(hwnd), WindowText(text)});
+    return TRUE;
+}
+
+}  // namespace
+
+HWND WaitForWindow(const std::wstring& title, DWORD timeoutMs, DWORD processId) {
+    DWORD start = GetTickCount();
+    for (;;) {
+        FindState state{&title, processId, nullptr};
+        EnumWindows(FindByTitle, reinterpret_cast<LPARAM>(&state));
+        if (state.found) return state.found;
+        if (GetTickCount() - start > timeoutMs) return nullptr;
+        PumpFor(50);
+    }
+}
+
+std::vector<MessageBoxInfo> FindMessageBoxes(DWORD processId) {
+    std::vector<MessageBoxInfo> boxes;
+    BoxState state{processId, &boxes};
+    EnumWindows(FindBoxes, reinterpret_cast<LPARAM>(&state));
+    return boxes;
+}
+
+std::vector<MessageBoxInfo> WaitForMessageBoxes(DWORD processId, DWORD timeoutMs) {
+    DWORD start = GetTickCount();
+    for (;;) {
+        std::vector<MessageBoxInfo> boxes = FindMessageBoxes(processId);
+        if (!boxes.empty() || GetTickCount() - start > timeoutMs) return boxes;
+        PumpFor(50);
+    }
+}
+
+void ClickButton(HWND dialog, int buttonId) {
+    HWND button = GetDlgItem(dialog, buttonId);
+    if (button) {
+        PostMessageW(button, BM_CLICK, 0, 0);
+    } else {
+        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(buttonId, BN_CLICKED), 0);
+    }
+}
+
+bool SaveScreenshot(const std::wstring& path) {
+    HDC screen = GetDC(nullptr);
+    int width = GetSystemMetrics(SM_CXSCREEN);
+    int height = GetSystemMetrics(SM_CYSCREEN);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC memory = CreateCompatibleDC(screen);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
+    SelectObject(memory, old);
+    DWORD stride = ((width * 3 + 3) / 4) * 4;
+    DWORD imageSize = stride * height;
+    BITMAPFILEHEADER file = {};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
+    file.bfSize = file.bfOffBits + imageSize;
+    bool ok = false;
+    if (FILE* f = _wfopen(path.c_str(), L"wb")) {
+        ok = fwrite(&file, sizeof(file), 1, f) == 1 &&
+             fwrite(&info.bmiHeader, sizeof(BITMAPINFOHEADER), 1, f) == 1 &&
+             fwrite(bits, imageSize, 1, f) == 1;
+        fclose(f);
+    }
+    DeleteDC(memory);
+    DeleteObject(bitmap);
+    ReleaseDC(nullptr, screen);
+    return ok;
+}
+
+std::wstring ExecutableFolder() {
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder(path);
+    return folder.substr(0, folder.find_last_of(L'\\') + 1);
+}
+
+bool CopyFolder(const std::wstring& from, const std::wstring& to,
+                const std::vector<std::wstring>& leaveOut) {
+    CreateDirectoryW(to.c_str(), nullptr);
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW((from + L"\\*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return false;
+    bool ok = true;
+    do {
+        std::wstring name = data.cFileName;
+        if (name == L"." || name == L"..") continue;
+        bool skip = false;
+        for (const std::wstring& left : leaveOut) skip = skip || _wcsicmp(left.c_str(), name.c_str()) == 0;
+        if (skip) continue;
+        std::wstring source = from + L"\\" + name, target = to + L"\\" + name;
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            ok = CopyFolder(source, target) && ok;
+        } else {
+            ok = CopyFileW(source.c_str(), target.c_str(), FALSE) && ok;
+        }
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    return ok;
+}
+
+void DeleteFolder(const std::wstring& path) {
+    std::wstring from = path;
+    from.push_back(L'\0');  // the shell wants a double-terminated list
+    SHFILEOPSTRUCTW op = {};
+    op.wFunc = FO_DELETE;
+    op.pFrom = from.c_str();
+    op.fFlags = FOF_NOCONFIRMATION | FOF_NOERRORUI | FOF_SILENT;
+    SHFileOperationW(&op);
+}
+
+std::wstring SpecialFolder(int csidl) {
+    wchar_t path[MAX_PATH] = {};
+    SHGetSpecialFolderPathW(nullptr, path, csidl, TRUE);
+    return path;
+}
+
+std::wstring TempFolder(const std::wstring& name) {
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    std::wstring path = std::wstring(temp) + name;
+    DeleteFolder(path);
+    CreateDirectoryW(path.c_str(), nullptr);
+    return path;
+}
+
+}  // namespace e2e
