@@ -125,7 +125,7 @@ BOOL CALLBACK FindVisibleWindow(HWND window, LPARAM param) {
 
 ChildOutcome RunChild(const wchar_t* mode, const std::wstring& recordFolder) {
     // Ends the run well after the recorder's longest wait; only a hang gets there.
-    constexpr ULONGLONG kRunLimitMs = 60000;
+    constexpr ULONGLONG kRunLimitMs = 5000;
     ChildOutcome outcome;
     const std::wstring program = ChildProgram();
     std::wstring commandLine = L"\"" + program + L"\" " + mode + L" \"" + recordFolder + L"\"";
@@ -213,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(Crashes, CrashGuardInChild, testing::ValuesIn(kCrashCas
 TEST(CrashGuardInChildProcess, InvalidArgumentToTheRunTimeIsRefusedQuietly) {
     TestFolder folder;
 
-    const ChildOutcome outcome = RunChild(child::kInvalidParameter, folder.Records());
+    const ChildOutcome outcome = RunChild(L"box", folder.Records());
 
     ASSERT_TRUE(outcome.ended) << "the child hung and was killed";
     EXPECT_EQ(outcome.exitCode, child::kExitInvalidParameterRefused);
