@@ -48,8 +48,8 @@ void AppendHex4(uint16_t value, std::u16string* out) {
 
 uint16_t LanguageOf(uint32_t translation) { return static_cast<uint16_t>(translation & 0xFFFF); }
 
-}  // namespace
-
+// Translations hold the language in the low word and the code page in the high word. The
+// low-8-bit test stands for "same primary language" (the platform's field is 10 bits).
 uint32_t ChooseTranslation(const std::vector<uint32_t>& translations, uint16_t userLanguage) {
     for (uint16_t wanted : {userLanguage, uint16_t{0}, uint16_t{9}}) {
         for (uint32_t entry : translations) {
@@ -61,6 +61,8 @@ uint32_t ChooseTranslation(const std::vector<uint32_t>& translations, uint16_t u
     }
     return translations.front();
 }
+
+}  // namespace
 
 #ifndef _WIN32
 // Windows asks the system for the user's language (FileVersionReader_win.cpp).

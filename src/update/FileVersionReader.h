@@ -40,7 +40,10 @@ inline constexpr std::array<const wchar_t*, 12> kVersionValueNames = {
 
 class FileVersionReader {
 public:
-    // `userLanguage`: the user's default language id, which picks the string table.
+    // `userLanguage`: the user's default language id. The string table read is that of
+    // the first translation in this language, else the first in the same primary language
+    // (low 8 bits), then the same two tests for neutral (0) and for English (9), else the
+    // first translation.
     explicit FileVersionReader(uint16_t userLanguage);
     // The user's default language of the system (0x0409 where there is no such setting).
     FileVersionReader();
@@ -74,11 +77,5 @@ private:
     FixedFileInfo m_fixed;
     std::array<std::wstring, kVersionValueNames.size()> m_values;
 };
-
-// The translation (low word language, high word code page) whose string table is read:
-// the first entry in the user's language, else the first in the same primary language
-// (low 8 bits), then the same two tests for neutral (0) and for English (9), else the
-// first entry. The list must not be empty.
-uint32_t ChooseTranslation(const std::vector<uint32_t>& translations, uint16_t userLanguage);
 
 }  // namespace update

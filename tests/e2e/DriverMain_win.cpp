@@ -15,6 +15,10 @@ int wmain(int argc, wchar_t** argv) {
     if (argc >= 2 && std::wstring(argv[1]) == L"screensaver") {
         // Done in a fresh process: a process keeps the values it read once.
         if (argc == 4) {
+            // Wine keeps the setting both in the display's own state, which windowed
+            // programs like the client read, and in a copy that the others read: touching
+            // the display first sets both.
+            ReleaseDC(nullptr, GetDC(nullptr));
             SystemParametersInfoW(SPI_SETSCREENSAVETIMEOUT, wcstoul(argv[3], nullptr, 10),
                                   nullptr, SPIF_SENDCHANGE);
             SystemParametersInfoW(SPI_SETSCREENSAVEACTIVE, wcstoul(argv[2], nullptr, 10),

@@ -100,8 +100,6 @@ int wmain(int argc, wchar_t** argv) {
         return Recurse(0);
     } else if (mode == kEscapedExceptionOnWorker) {
         EscapedExceptionOnWorker();
-    } else if (mode == L"box") {
-        MessageBoxW(nullptr, L"t", L"t", MB_OK);
     } else if (mode == kInvalidParameter) {
         return static_cast<int>(InvalidParameter());
     } else {

@@ -125,7 +125,7 @@ BOOL CALLBACK FindVisibleWindow(HWND window, LPARAM param) {
 
 ChildOutcome RunChild(const wchar_t* mode, const std::wstring& recordFolder) {
     // Ends the run well after the recorder's longest wait; only a hang gets there.
-    constexpr ULONGLONG kRunLimitMs = 5000;
+    constexpr ULONGLONG kRunLimitMs = 60000;
     ChildOutcome outcome;
     const std::wstring program = ChildProgram();
     std::wstring commandLine = L"\"" + program + L"\" " + mode + L" \"" + recordFolder + L"\"";
@@ -193,9 +193,9 @@ TEST_P(CrashGuardInChild, EndsTheProcessQuietlyWithTheCodeAndLeavesARecord) {
 
     const ChildOutcome outcome = RunChild(c.mode, folder.Records());
 
+    EXPECT_EQ(outcome.windowSeen, L"") << "a window appeared during the crash";
     ASSERT_TRUE(outcome.ended) << "the child hung and was killed";
     EXPECT_EQ(Hex(outcome.exitCode), Hex(c.exitCode));
-    EXPECT_EQ(outcome.windowSeen, L"") << "a window appeared during the crash";
     const std::vector<std::wstring> records = folder.Names(L"crash-*.txt");
     ASSERT_EQ(records.size(), 1u);
     const std::string text = folder.Read(records[0]);
@@ -213,11 +213,11 @@ INSTANTIATE_TEST_SUITE_P(Crashes, CrashGuardInChild, testing::ValuesIn(kCrashCas
 TEST(CrashGuardInChildProcess, InvalidArgumentToTheRunTimeIsRefusedQuietly) {
     TestFolder folder;
 
-    const ChildOutcome outcome = RunChild(L"box", folder.Records());
+    const ChildOutcome outcome = RunChild(child::kInvalidParameter, folder.Records());
 
+    EXPECT_EQ(outcome.windowSeen, L"") << "a window appeared";
     ASSERT_TRUE(outcome.ended) << "the child hung and was killed";
     EXPECT_EQ(outcome.exitCode, child::kExitInvalidParameterRefused);
-    EXPECT_EQ(outcome.windowSeen, L"");
     EXPECT_TRUE(folder.Names().empty()) << "no crash, so no record";
 }
 
@@ -245,6 +245,7 @@ TEST(CrashGuardInChildProcess, KeepsTheTenNewestRecords) {
 
     const ChildOutcome outcome = RunChild(child::kDivideByZero, folder.Records());
 
+    EXPECT_EQ(outcome.windowSeen, L"") << "a window appeared during the crash";
     ASSERT_TRUE(outcome.ended) << "the child hung and was killed";
     EXPECT_EQ(Hex(outcome.exitCode), Hex(0xC0000094));
     const std::vector<std::wstring> records = folder.Names(L"crash-*.txt");

@@ -21,7 +21,7 @@ using test_image::SampleFixedRecord;
 using test_image::Serialize;
 using test_image::StringTable;
 using test_image::TextLength;
-using test_image::VersionInfoSpec;
+using test_image::VersionInfoContent;
 
 constexpr uint16_t kChinese = 0x0804;
 
@@ -33,22 +33,22 @@ const std::vector<std::u16string> kChineseValues = {
 };
 
 // An English table first (so that the reader has to pass over it), then the Chinese one.
-VersionInfoSpec SampleSpec() {
-    VersionInfoSpec spec;
-    spec.fixed = SampleFixedRecord();
-    spec.translations = {{0x0409, 1200}, {kChinese, 1200}};
-    spec.tables.push_back(
+VersionInfoContent SampleContent() {
+    VersionInfoContent content;
+    content.fixed = SampleFixedRecord();
+    content.translations = {{0x0409, 1200}, {kChinese, 1200}};
+    content.tables.push_back(
         {u"040904B0", {{u"FileVersion", u"9.9.9.9"}, {u"ProductName", u"Pelbo"}}});
     StringTable chinese{u"080404B0", {}};
     for (std::size_t i = 0; i < kVersionValueNames.size(); ++i) {
         chinese.strings.emplace_back(platform::ToUtf16(kVersionValueNames[i]), kChineseValues[i]);
     }
-    spec.tables.push_back(chinese);
-    return spec;
+    content.tables.push_back(chinese);
+    return content;
 }
 
-PeImage ImageOf(const VersionInfoSpec& spec, const PeOptions& options = {}) {
-    return BuildPe(Serialize(MakeVersionInfo(spec)), options);
+PeImage ImageOf(const VersionInfoContent& content, const PeOptions& options = {}) {
+    return BuildPe(Serialize(MakeVersionInfo(content)), options);
 }
 
 void ExpectChineseValues(const FileVersionReader& reader) {
@@ -70,7 +70,7 @@ void ExpectCleared(const FileVersionReader& reader) {
 
 TEST(FileVersionReader, ReadsTheTwelveValuesAndTheFixedRecord) {
     FileVersionReader reader(kChinese);
-    ASSERT_TRUE(reader.LoadFromMemory(ImageOf(SampleSpec()).bytes));
+    ASSERT_TRUE(reader.LoadFromMemory(ImageOf(SampleContent()).bytes));
 
     ExpectChineseValues(reader);
     EXPECT_EQ(reader.FileVersion(), L"2.0.0.5");
@@ -111,8 +111,8 @@ TEST(FileVersionReader, ChoosesTheStringTableByLanguage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        VersionInfoSpec spec;
-        spec.translations = c.translations;
+        VersionInfoContent content;
+        content.translations = c.translations;
         // Every table names itself, so the product name shows which one was read.
         for (const auto& translation : c.translations) {
             std::u16string key;
@@ -120,10 +120,10 @@ TEST(FileVersionReader, ChoosesTheStringTableByLanguage) {
                 static const char16_t kDigits[] = u"0123456789ABCDEF";
                 for (int shift = 12; shift >= 0; shift -= 4) key += kDigits[(part >> shift) & 0xF];
             }
-            spec.tables.push_back({key, {{u"ProductName", key}}});
+            content.tables.push_back({key, {{u"ProductName", key}}});
         }
         FileVersionReader reader(c.userLanguage);
-        ASSERT_TRUE(reader.LoadFromMemory(ImageOf(spec).bytes));
+        ASSERT_TRUE(reader.LoadFromMemory(ImageOf(content).bytes));
         EXPECT_EQ(reader.ProductName(), platform::FromUtf16(c.expectedTable));
     }
 }
@@ -131,22 +131,22 @@ TEST(FileVersionReader, ChoosesTheStringTableByLanguage) {
 TEST(FileVersionReader, KeysMatchWithoutRegardToCase) {
     // Resource scripts often write table keys in lower case and "OriginalFilename"; the
     // platform's lookup ignores case, so must ours.
-    VersionInfoSpec spec;
-    spec.translations = {{kChinese, 1200}};
-    spec.tables.push_back(
+    VersionInfoContent content;
+    content.translations = {{kChinese, 1200}};
+    content.tables.push_back(
         {u"080404b0", {{u"OriginalFilename", u"Pelbo-Tamrix.exe"}, {u"productname", u"佩尔博"}}});
     FileVersionReader reader(kChinese);
-    ASSERT_TRUE(reader.LoadFromMemory(ImageOf(spec).bytes));
+    ASSERT_TRUE(reader.LoadFromMemory(ImageOf(content).bytes));
     EXPECT_EQ(reader.Value(L"OriginalFileName"), L"Pelbo-Tamrix.exe");
     EXPECT_EQ(reader.ProductName(), L"佩尔博");
 }
 
 TEST(FileVersionReader, MissingAndEmptyValuesStayEmpty) {
-    VersionInfoSpec spec;
-    spec.translations = {{kChinese, 1200}};
-    spec.tables.push_back(
+    VersionInfoContent content;
+    content.translations = {{kChinese, 1200}};
+    content.tables.push_back(
         {u"080404B0", {{u"FileVersion", u"1.0.0.0"}, {u"Comments", u""}, {u"ProductName", u""}}});
-    test_image::VersionRecord root = MakeVersionInfo(spec);
+    test_image::VersionRecord root = MakeVersionInfo(content);
     // The resource compiler records some empty strings with no value at all.
     test_image::VersionRecord& productName = root.children[0].children[0].children[2];
     productName.value.clear();
@@ -167,11 +167,11 @@ TEST(FileVersionReader, WithoutTranslationsTheStringsStayEmpty) {
     };
     for (const Case& c : {Case{"no translation record", false}, Case{"empty list", true}}) {
         SCOPED_TRACE(c.name);
-        VersionInfoSpec spec = SampleSpec();
-        spec.hasTranslation = c.hasTranslation;
-        spec.translations.clear();
+        VersionInfoContent content = SampleContent();
+        content.hasTranslation = c.hasTranslation;
+        content.translations.clear();
         FileVersionReader reader(kChinese);
-        ASSERT_TRUE(reader.LoadFromMemory(ImageOf(spec).bytes));
+        ASSERT_TRUE(reader.LoadFromMemory(ImageOf(content).bytes));
         EXPECT_EQ(reader.FileVersion(), L"");
         EXPECT_EQ(reader.ProductName(), L"");
         EXPECT_EQ(reader.Fixed().Signature(), 0xFEEF04BDu);
@@ -179,10 +179,10 @@ TEST(FileVersionReader, WithoutTranslationsTheStringsStayEmpty) {
 }
 
 TEST(FileVersionReader, WithoutFixedRecordTheStringsStillLoad) {
-    VersionInfoSpec spec = SampleSpec();
-    spec.fixed.clear();
+    VersionInfoContent content = SampleContent();
+    content.fixed.clear();
     FileVersionReader reader(kChinese);
-    ASSERT_TRUE(reader.LoadFromMemory(ImageOf(spec).bytes));
+    ASSERT_TRUE(reader.LoadFromMemory(ImageOf(content).bytes));
     EXPECT_EQ(reader.FileVersion(), L"2.0.0.5");
     for (uint32_t word : reader.Fixed().words) EXPECT_EQ(word, 0u);
 }
@@ -190,17 +190,17 @@ TEST(FileVersionReader, WithoutFixedRecordTheStringsStillLoad) {
 TEST(FileVersionReader, FixedRecordOfAnotherSizeFails) {
     for (std::size_t words : {12, 14}) {
         SCOPED_TRACE(words);
-        VersionInfoSpec spec = SampleSpec();
-        spec.fixed.resize(words, 0x11111111);
+        VersionInfoContent content = SampleContent();
+        content.fixed.resize(words, 0x11111111);
         FileVersionReader reader(kChinese);
-        EXPECT_FALSE(reader.LoadFromMemory(ImageOf(spec).bytes));
+        EXPECT_FALSE(reader.LoadFromMemory(ImageOf(content).bytes));
         ExpectCleared(reader);
     }
 }
 
 TEST(FileVersionReader, FilesWithoutVersionResourceFail) {
     FileVersionReader reader(kChinese);
-    ASSERT_TRUE(reader.LoadFromMemory(ImageOf(SampleSpec()).bytes));
+    ASSERT_TRUE(reader.LoadFromMemory(ImageOf(SampleContent()).bytes));
     EXPECT_FALSE(reader.LoadFromMemory(BuildPe({}).bytes));
     ExpectCleared(reader);
 
@@ -212,29 +212,29 @@ TEST(FileVersionReader, FilesWithoutVersionResourceFail) {
 TEST(FileVersionReader, ImageAndResourceLayoutsGiveTheSameValues) {
     struct Case {
         const char* name;
-        std::function<void(VersionInfoSpec&, PeOptions&)> change;
+        std::function<void(VersionInfoContent&, PeOptions&)> change;
     };
     const Case cases[] = {
-        {"PE32", [](VersionInfoSpec&, PeOptions&) {}},
-        {"PE32+", [](VersionInfoSpec&, PeOptions& pe) { pe.pe32Plus = true; }},
+        {"PE32", [](VersionInfoContent&, PeOptions&) {}},
+        {"PE32+", [](VersionInfoContent&, PeOptions& pe) { pe.pe32Plus = true; }},
         {"data off a 4-byte boundary of the file",
-         [](VersionInfoSpec&, PeOptions& pe) { pe.dataShift = 2; }},
+         [](VersionInfoContent&, PeOptions& pe) { pe.dataShift = 2; }},
         {"VarFileInfo before StringFileInfo",
-         [](VersionInfoSpec& spec, PeOptions&) { spec.varFileInfoFirst = true; }},
+         [](VersionInfoContent& content, PeOptions&) { content.varFileInfoFirst = true; }},
         {"text lengths without terminator",
-         [](VersionInfoSpec& spec, PeOptions&) {
-             spec.textLength = TextLength::kCharactersWithoutTerminator;
+         [](VersionInfoContent& content, PeOptions&) {
+             content.textLength = TextLength::kCharactersWithoutTerminator;
          }},
         {"text lengths in bytes",
-         [](VersionInfoSpec& spec, PeOptions&) { spec.textLength = TextLength::kBytes; }},
+         [](VersionInfoContent& content, PeOptions&) { content.textLength = TextLength::kBytes; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        VersionInfoSpec spec = SampleSpec();
+        VersionInfoContent content = SampleContent();
         PeOptions options;
-        c.change(spec, options);
+        c.change(content, options);
         FileVersionReader reader(kChinese);
-        ASSERT_TRUE(reader.LoadFromMemory(ImageOf(spec, options).bytes));
+        ASSERT_TRUE(reader.LoadFromMemory(ImageOf(content, options).bytes));
         ExpectChineseValues(reader);
     }
 }
@@ -321,7 +321,7 @@ TEST(FileVersionReader, MalformedImagesFailAndClearEverything) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PeImage image = ImageOf(SampleSpec());
+        PeImage image = ImageOf(SampleContent());
         FileVersionReader reader(kChinese);
         ASSERT_TRUE(reader.LoadFromMemory(image.bytes));
         c.damage(image);
@@ -356,7 +356,7 @@ protected:
 };
 
 TEST_F(FileVersionReaderOnDisk, ReadsTheFileAtAWidePath) {
-    Write(L"佩尔博 직播.exe", ImageOf(SampleSpec()).bytes);
+    Write(L"佩尔博 직播.exe", ImageOf(SampleContent()).bytes);
     FileVersionReader reader(kChinese);
     ASSERT_TRUE(reader.Load(WidePath(L"佩尔博 직播.exe")));
     ExpectChineseValues(reader);
@@ -370,7 +370,7 @@ TEST_F(FileVersionReaderOnDisk, PathsWithoutAnImageFail) {
     for (const std::wstring& path : paths) {
         SCOPED_TRACE(platform::ToUtf8(path));
         FileVersionReader reader(kChinese);
-        ASSERT_TRUE(reader.LoadFromMemory(ImageOf(SampleSpec()).bytes));
+        ASSERT_TRUE(reader.LoadFromMemory(ImageOf(SampleContent()).bytes));
         EXPECT_FALSE(reader.Load(path));
         ExpectCleared(reader);
     }
@@ -379,7 +379,7 @@ TEST_F(FileVersionReaderOnDisk, PathsWithoutAnImageFail) {
 #ifndef _WIN32
 TEST(FileVersionReader, DefaultLanguageIsUsEnglishWithoutASystemSetting) {
     FileVersionReader reader;
-    ASSERT_TRUE(reader.LoadFromMemory(ImageOf(SampleSpec()).bytes));
+    ASSERT_TRUE(reader.LoadFromMemory(ImageOf(SampleContent()).bytes));
     EXPECT_EQ(reader.ProductName(), L"Pelbo");
 }
 #endif

@@ -83,17 +83,17 @@ std::vector<uint32_t> SampleFixedRecord() {
             0x00000008, 0x00040004, 0x00000001, 0x00000000, 0x01D00001, 0x89ABCDEF};
 }
 
-VersionRecord MakeVersionInfo(const VersionInfoSpec& spec) {
+VersionRecord MakeVersionInfo(const VersionInfoContent& content) {
     VersionRecord root;
     root.key = u"VS_VERSION_INFO";
-    for (uint32_t word : spec.fixed) Append32(root.value, word);
+    for (uint32_t word : content.fixed) Append32(root.value, word);
     root.valueLength = static_cast<uint16_t>(root.value.size());
 
     std::vector<VersionRecord> tables;
-    for (const StringTable& table : spec.tables) {
+    for (const StringTable& table : content.tables) {
         std::vector<VersionRecord> strings;
         for (const auto& entry : table.strings) {
-            strings.push_back(Text(entry.first, entry.second, spec.textLength));
+            strings.push_back(Text(entry.first, entry.second, content.textLength));
         }
         tables.push_back(Node(table.key, std::move(strings)));
     }
@@ -101,15 +101,15 @@ VersionRecord MakeVersionInfo(const VersionInfoSpec& spec) {
 
     VersionRecord translation;
     translation.key = u"Translation";
-    for (const auto& entry : spec.translations) {
+    for (const auto& entry : content.translations) {
         Append16(translation.value, entry.first);
         Append16(translation.value, entry.second);
     }
     translation.valueLength = static_cast<uint16_t>(translation.value.size());
     VersionRecord varInfo = Node(u"VarFileInfo", {});
-    if (spec.hasTranslation) varInfo.children.push_back(translation);
+    if (content.hasTranslation) varInfo.children.push_back(translation);
 
-    if (spec.varFileInfoFirst) {
+    if (content.varFileInfoFirst) {
         root.children = {varInfo, stringInfo};
     } else {
         root.children = {stringInfo, varInfo};

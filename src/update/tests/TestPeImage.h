@@ -30,7 +30,7 @@ struct StringTable {
     std::vector<std::pair<std::u16string, std::u16string>> strings;
 };
 
-struct VersionInfoSpec {
+struct VersionInfoContent {
     std::vector<uint32_t> fixed;  // 13 words; empty: no fixed record
     bool hasTranslation = true;
     std::vector<std::pair<uint16_t, uint16_t>> translations;  // language, code page
@@ -40,7 +40,7 @@ struct VersionInfoSpec {
 };
 
 std::vector<uint32_t> SampleFixedRecord();
-VersionRecord MakeVersionInfo(const VersionInfoSpec& spec);
+VersionRecord MakeVersionInfo(const VersionInfoContent& content);
 std::vector<uint8_t> Serialize(const VersionRecord& root);
 
 struct PeOptions {
