@@ -22,9 +22,14 @@ stop_xvfb() {
 }
 
 # A persistent wineserver and a booted prefix make each Wine process start in ~20 ms.
+# A process that holds Wine's desktop open does the same for its desktop window.
 start_wine() {
   wineserver -p
   LC_ALL="$PELBO_LOCALE" wineboot </dev/null >/dev/null 2>&1 || true
+  local driver="$PELBO_BUILD/cross/tests/e2e/e2e_driver.exe"
+  if [ -f "$driver" ]; then
+    LC_ALL="$PELBO_LOCALE" wine "$driver" hold </dev/null >/dev/null 2>&1 &
+  fi
 }
 
 stop_wine() {

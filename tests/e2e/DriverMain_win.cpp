@@ -2,6 +2,8 @@
 //   e2e_driver wait-window TITLE SECONDS
 //   e2e_driver close-window TITLE
 //   e2e_driver screenshot FILE.bmp
+//   e2e_driver hold               keeps Wine's desktop up until ended (each process that
+//                                 finds none starts it anew, which costs about a second)
 //   e2e_driver screensaver [ACTIVE TIMEOUT]   sets the screen saver when given; the exit
 //                                            code is 1000000 when active, plus the timeout
 #include <windows.h>
@@ -12,6 +14,14 @@
 #include "Driver_win.h"
 
 int wmain(int argc, wchar_t** argv) {
+    if (argc == 2 && std::wstring(argv[1]) == L"hold") {
+        HWND keeper = CreateWindowW(L"STATIC", L"pelbo-desktop-keeper", WS_POPUP, 0, 0, 1, 1,
+                                    nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        MSG msg;
+        while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+        DestroyWindow(keeper);
+        return 0;
+    }
     if (argc >= 2 && std::wstring(argv[1]) == L"screensaver") {
         // Done in a fresh process: a process keeps the values it read once.
         if (argc == 4) {
