@@ -42,6 +42,18 @@ bool IsStorableValue(const std::wstring& value) {
     return true;
 }
 
+// Reading drops blanks around a value and one pair of quotes enclosing it. A value that
+// would lose something that way is stored inside a pair of double quotes, which reading
+// removes again; every other value is stored as it is.
+std::wstring StoredForm(const std::wstring& value) {
+    if (value.empty()) return value;
+    const wchar_t first = value.front();
+    const wchar_t last = value.back();
+    const bool enclosed = value.size() >= 2 && first == last && (first == L'"' || first == L'\'');
+    if (IsBlank(first) || IsBlank(last) || enclosed) return L"\"" + value + L"\"";
+    return value;
+}
+
 void AppendPadded(std::wstring& out, int value, std::size_t width) {
     std::wstring digits = std::to_wstring(value);
     if (digits.size() < width) out.append(width - digits.size(), L'0');
@@ -109,8 +121,9 @@ ReservationList LoadReservations(ConfigStore& store, const std::wstring& listKey
 }
 
 long SaveReservations(ConfigStore& store, const std::wstring& listKey, ReservationList& list) {
+    if (!list.Save()) return 0;
     return store.WriteProfileValue(platform::kFolderAppData, kSystemIni, listKey, kJsonKey,
-                                   list.Save())
+                                   list.StoredText())
                ? 1
                : 0;
 }
@@ -193,7 +206,8 @@ bool ConfigStore::WriteProfileValue(int folderId, const std::wstring& fileName,
     if (base.empty()) return false;
     std::wstring folder = base + L"\\" + kPelboFolder;
     if (!m_platform.files.FileExists(folder)) m_platform.files.MakeDirectory(folder);
-    return m_platform.profiles.WriteString(folder + L"\\" + fileName, section, key, value);
+    return m_platform.profiles.WriteString(folder + L"\\" + fileName, section, key,
+                                           StoredForm(value));
 }
 
 std::wstring ConfigStore::ReadProfileValue(const std::wstring& fileName,

@@ -105,29 +105,29 @@ bool ReservationList::Remove(const std::wstring& rid) {
     return true;
 }
 
-const std::wstring& ReservationList::Save() {
-    if (m_records.empty() && !m_removed) return m_storedText;
+bool ReservationList::Save() {
+    if (m_records.empty() && !m_removed) return true;
 
     JsonPtr root(cJSON_CreateObject());
     cJSON* array = cJSON_AddArrayToObject(root.get(), platform::ToUtf8(m_listKey).c_str());
-    if (!array) return m_storedText;
+    if (!array) return false;
     for (const auto& entry : m_records) {
         const ReservationRecord& record = entry.second;
         cJSON* object = cJSON_CreateObject();
-        if (!object) return m_storedText;
+        if (!object) return false;
         cJSON_AddItemToArray(array, object);
         const std::wstring* texts[] = {&record.rid, &record.rchannel, &record.rtitle,
                                        &record.rstarttime, &record.rmediaid};
         for (std::size_t i = 0; i < 5; ++i) {
             if (!cJSON_AddStringToObject(object, kMembers[i],
                                          platform::ToUtf8(*texts[i]).c_str())) {
-                return m_storedText;
+                return false;
             }
         }
     }
 
     char* printed = cJSON_Print(root.get());
-    if (!printed) return m_storedText;
+    if (!printed) return false;
     std::string text(printed);
     cJSON_free(printed);
     // The printer's own layout breaks lines; the file holds the list on one line. Breaks
@@ -136,7 +136,7 @@ const std::wstring& ReservationList::Save() {
         if (c == '\r' || c == '\n') c = ' ';
     }
     m_storedText = platform::FromUtf8(text);
-    return m_storedText;
+    return true;
 }
 
 }  // namespace app

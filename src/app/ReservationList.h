@@ -36,9 +36,10 @@ public:
     // Removes the record with that numeric identifier (false when there is none).
     bool Remove(const std::wstring& rid);
 
-    // The list as one line of JSON text, which becomes the stored text. A list that is
-    // empty and had nothing removed keeps its text as loaded.
-    const std::wstring& Save();
+    // Makes the list one line of JSON text, the new stored text. A list that is empty and
+    // had nothing removed keeps its text as loaded. False when the text could not be made
+    // (the stored text is then left as it was).
+    bool Save();
 
 private:
     std::wstring m_listKey;

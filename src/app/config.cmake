@@ -5,3 +5,4 @@ target_sources(pelbo_portable PRIVATE
 pelbo_unit_tests(
     ${CMAKE_CURRENT_LIST_DIR}/tests/ConfigStore_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/ReservationList_test.cpp)
+pelbo_win_tests(${CMAKE_CURRENT_LIST_DIR}/tests/ConfigStore_win_test.cpp)

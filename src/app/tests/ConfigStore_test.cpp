@@ -348,6 +348,16 @@ TEST_F(ConfigStoreTest, ValuesWithLineBreaksAreRefusedWhole) {
     EXPECT_EQ(store.GetCookie(L"sid"), L"old");
 }
 
+TEST_F(ConfigStoreTest, ValuesComeBackAsTheyWereSetWhateverTheirEnds) {
+    const std::wstring values[] = {L"plain",      L" padded ",  L"\tleading tab", L"\"quoted\"",
+                                   L"'single'",   L"\"",        L"\"\"",          L"\"half",
+                                   L"a \"b\" c", L"\"\"twice\"\"", L"中文 ", L""};
+    for (const std::wstring& value : values) {
+        ASSERT_TRUE(store.SetCookie(L"sid", value));
+        EXPECT_EQ(store.GetCookie(L"sid"), value) << platform::ToUtf8(value);
+    }
+}
+
 TEST_F(ConfigStoreTest, LongValuesAreReadWhole) {
     std::wstring value;
     while (value.size() < 60000) value += L"观众偏好;";
@@ -442,7 +452,8 @@ TEST_F(ConfigStoreTest, ALongListIsReadWholeAndKeptByTheNextSave) {
         list.Insert(
             ReservationRecord{std::to_wstring(i), L"频道", std::wstring(100, L'节'), L"s", L"m"});
     }
-    const std::wstring text = list.Save();
+    ASSERT_TRUE(list.Save());
+    const std::wstring text = list.StoredText();
     ASSERT_GT(text.size(), 50000u);
     ASSERT_TRUE(store.WriteProfileValue(platform::kFolderAppData, kSystemIni, L"k", L"Json", text));
 

@@ -104,7 +104,8 @@ TEST(ReservationList, SavePrintsOneLineWithMembersInOrderAndIdsAscending) {
     ASSERT_TRUE(list.Insert(ReservationRecord{L"2", L"c2", L"t2", L"s2", L"m2"}));
     ASSERT_TRUE(list.Insert(ReservationRecord{L"1", L"c1", L"t1", L"s1", L"m1"}));
 
-    std::wstring saved = list.Save();
+    ASSERT_TRUE(list.Save());
+    std::wstring saved = list.StoredText();
     EXPECT_EQ(saved.find_first_of(L"\r\n"), std::wstring::npos);
     EXPECT_EQ(WithoutTabs(saved),
               L"{ \"k\":[{ \"rid\":\"1\", \"rchannel\":\"c1\", \"rtitle\":\"t1\", "
@@ -118,7 +119,8 @@ TEST(ReservationList, LineBreaksAndTabsInTextsSurviveAsEscapes) {
     const std::wstring title = L"决赛\t上半场\n下半场\r加时";
     ReservationList list(L"节目单");
     ASSERT_TRUE(list.Insert(ReservationRecord{L"1", L"体育", title, L"2013-07-05 20:00", L"m"}));
-    std::wstring saved = list.Save();
+    ASSERT_TRUE(list.Save());
+    std::wstring saved = list.StoredText();
     EXPECT_EQ(saved.find_first_of(L"\r\n"), std::wstring::npos);
     EXPECT_NE(saved.find(L"\"决赛\\t上半场\\n下半场\\r加时\""), std::wstring::npos);
 
@@ -141,7 +143,8 @@ TEST(ReservationList, RemovingTheLastRecordSavesAnEmptyArray) {
     list.Load(L"{\"k\":[{\"rid\":\"1\",\"rchannel\":\"a\"}]}");
     EXPECT_FALSE(list.Remove(L"2"));
     EXPECT_TRUE(list.Remove(L"001"));
-    EXPECT_EQ(WithoutTabs(list.Save()), L"{ \"k\":[] }");
+    ASSERT_TRUE(list.Save());
+    EXPECT_EQ(WithoutTabs(list.StoredText()), L"{ \"k\":[] }");
 
     ReservationList again(L"k");
     again.Load(list.StoredText());
@@ -152,7 +155,8 @@ TEST(ReservationList, AnUntouchedEmptyListKeepsItsTextAsLoaded) {
     ReservationList list(L"k");
     list.Load(L"not\tjson");
     EXPECT_FALSE(list.Remove(L"5"));
-    EXPECT_EQ(list.Save(), L"notjson");
+    EXPECT_TRUE(list.Save());
+    EXPECT_EQ(list.StoredText(), L"notjson");
 }
 
 }  // namespace
