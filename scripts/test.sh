@@ -19,5 +19,11 @@ trap 'stop_wine; stop_xvfb' EXIT
 start_xvfb
 start_wine
 echo "== Windows tests under Wine"
+shots="$PELBO_BUILD/cross/screenshots"
+rm -rf "$shots"
 (cd "$PELBO_BUILD/cross" && ctest --output-on-failure "$@") || status=1
+# What the scenarios showed, for a person to look at.
+for bmp in "$shots"/*.bmp; do
+  [ -e "$bmp" ] && convert "$bmp" "${bmp%.bmp}.png" && rm -f "$bmp"
+done
 exit $status

@@ -1,5 +1,7 @@
 #include "framework/Dialog_win.h"
 
+#include <algorithm>
+
 #include "framework/WinApp_win.h"
 
 namespace framework {
@@ -34,6 +36,29 @@ INT_PTR CDialog::DoModal() {
 }
 
 void CDialog::EndDialog(INT_PTR result) { ::EndDialog(m_hWnd, result); }
+
+// A template without a position of its own puts the dialog in the top-left corner; such
+// a dialog is shown in the middle of its owner, or of the work area when it has none.
+void CDialog::CenterIfUnplaced() {
+    RECT rect;
+    if (!GetWindowRect(m_hWnd, &rect)) return;
+    HWND owner = GetWindow(m_hWnd, GW_OWNER);
+    HMONITOR monitor = MonitorFromWindow(owner ? owner : m_hWnd, MONITOR_DEFAULTTOPRIMARY);
+    MONITORINFO info = {};
+    info.cbSize = sizeof(info);
+    if (!GetMonitorInfoW(monitor, &info)) return;
+    if (rect.left != info.rcWork.left || rect.top != info.rcWork.top) return;
+    RECT area = info.rcWork;
+    if (owner && IsWindowVisible(owner) && !IsIconic(owner)) GetWindowRect(owner, &area);
+    const LONG width = rect.right - rect.left;
+    const LONG height = rect.bottom - rect.top;
+    LONG x = area.left + ((area.right - area.left) - width) / 2;
+    LONG y = area.top + ((area.bottom - area.top) - height) / 2;
+    // Keep the caption on the work area, where it can be grabbed.
+    x = std::max(info.rcWork.left, std::min(x, info.rcWork.right - width));
+    y = std::max(info.rcWork.top, std::min(y, info.rcWork.bottom - height));
+    SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 bool CDialog::UpdateData(bool saveAndValidate) {
     CDataExchange dx(*this, saveAndValidate);
@@ -83,8 +108,11 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND hwnd, UINT message, WPARAM wParam,
 
 INT_PTR CDialog::Route(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_INITDIALOG:
-        return OnInitDialog();
+    case WM_INITDIALOG: {
+        BOOL result = OnInitDialog();
+        CenterIfUnplaced();
+        return result;
+    }
     case WM_COMMAND: {
         UINT id = LOWORD(wParam);
         UINT code = HIWORD(wParam);

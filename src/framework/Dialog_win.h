@@ -59,6 +59,7 @@ private:
     static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam,
                                        LPARAM lParam) noexcept;
     INT_PTR Route(UINT message, WPARAM wParam, LPARAM lParam);
+    void CenterIfUnplaced();
 
     UINT m_templateId;
     CWnd* m_parent;

@@ -184,6 +184,15 @@ TEST_F(Startup, WindowOfAnotherProgramWithTheTitleGetsTheRestoreMessage) {
     DestroyWindow(foreign);
 }
 
+TEST_F(Startup, InstanceMutexWithoutAWindowEndsTheNewCopySilently) {
+    HANDLE mutex = CreateMutexW(nullptr, FALSE, L"{E02D94D6-E89C-4d9f-9C96-B592093948A1}");
+    ASSERT_NE(mutex, nullptr);
+    ASSERT_TRUE(m_client.Start(ProgramExe()));
+    EXPECT_TRUE(m_client.WaitForExit(kWait));
+    EXPECT_EQ(e2e::WaitForWindow(kMainTitle, 0), nullptr);
+    CloseHandle(mutex);
+}
+
 TEST_F(Startup, MissingPeerEngineShowsOneErrorBoxAndChecksNoFurther) {
     std::wstring folder = e2e::TempFolder(L"pelbo-e2e-broken");
     ASSERT_TRUE(e2e::CopyFolder(ProgramFolder(), folder, {L"Quenz_Tamri.dll", L"VEZiz.dll"}));

@@ -86,6 +86,21 @@ TEST(Dialog, ExceptionFromAHandlerGoesToTheApplicationOnceAndTheDialogLivesOn) {
     EXPECT_EQ(app.lastMessage, static_cast<UINT>(WM_COMMAND));
 }
 
+TEST(Dialog, UnplacedDialogShowsInTheMiddleOfTheWorkArea) {
+    ScriptedDialog dialog;
+    RECT rect = {};
+    dialog.onInit = [&](ScriptedDialog& d) { PostMessageW(d.m_hWnd, WM_COMMAND, IDCANCEL, 0); };
+    dialog.onCommand = [&](UINT id) {
+        if (id == IDCANCEL) GetWindowRect(dialog.m_hWnd, &rect);
+        return false;
+    };
+    dialog.DoModal();
+    RECT work = {};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    EXPECT_NEAR((rect.left + rect.right) / 2, (work.left + work.right) / 2, 2);
+    EXPECT_NEAR((rect.top + rect.bottom) / 2, (work.top + work.bottom) / 2, 2);
+}
+
 TEST(Dialog, MissingTemplateFailsWithoutRunning) {
     class Missing : public CDialog {
     public:
