@@ -8,7 +8,7 @@ bool CheckCompanionModules(const std::wstring& programFolder, IModuleRegistrar& 
     for (const CompanionModule& module : kCompanionModules) {
         const std::wstring path = programFolder + module.fileName;
         bool ok = module.check == ModuleCheck::LoadAndRegister ? registrar.LoadAndRegister(path)
-                                                                : registrar.Exists(path);
+                                                               : registrar.Exists(path);
         if (!ok) {
             messages.Show(nullptr, text, caption, platform::kMbIconError);
             return false;

@@ -103,6 +103,17 @@ bool OpenForWriting(ConfigStore& store, CRegistry& key, const std::wstring& keyP
     return true;
 }
 
+// Opens a key into `key`; a key that cannot be opened reads as absent values, silently.
+bool OpenForReading(ConfigStore& store, CRegistry& key, RegRoot root, const std::wstring& keyPath,
+                    RegAccess access) {
+    RegKey opened = nullptr;
+    if (store.Services().registry.OpenKey(root, keyPath, access, &opened) != platform::kRegOk) {
+        return false;
+    }
+    key.Attach(opened);
+    return true;
+}
+
 bool WriteValue(ConfigStore& store, const std::wstring& keyPath, const std::wstring& name,
                 uint32_t type, const std::vector<uint8_t>& data, bool createKey) {
     CRegistry key(store);
@@ -221,14 +232,10 @@ std::wstring ConfigStore::ReadProfileValue(const std::wstring& fileName,
 
 std::optional<uint32_t> ConfigStore::ReadDword(RegRoot root, const std::wstring& keyPath,
                                                const std::wstring& name, RegAccess access) {
-    RegKey opened = nullptr;
-    if (m_platform.registry.OpenKey(root, keyPath, access, &opened) != platform::kRegOk) {
-        return std::nullopt;
-    }
     CRegistry key(*this, root);
-    key.Attach(opened);
+    if (!OpenForReading(*this, key, root, keyPath, access)) return std::nullopt;
     std::vector<uint8_t> data;
-    if (m_platform.registry.QueryValue(opened, name, kDwordBytes, nullptr, &data) !=
+    if (m_platform.registry.QueryValue(key.Key(), name, kDwordBytes, nullptr, &data) !=
             platform::kRegOk ||
         data.size() != kDwordBytes) {
         return std::nullopt;
@@ -239,12 +246,8 @@ std::optional<uint32_t> ConfigStore::ReadDword(RegRoot root, const std::wstring&
 
 std::optional<std::wstring> ConfigStore::ReadString(RegRoot root, const std::wstring& keyPath,
                                                     const std::wstring& name, RegAccess access) {
-    RegKey opened = nullptr;
-    if (m_platform.registry.OpenKey(root, keyPath, access, &opened) != platform::kRegOk) {
-        return std::nullopt;
-    }
     CRegistry key(*this, root);
-    key.Attach(opened);
+    if (!OpenForReading(*this, key, root, keyPath, access)) return std::nullopt;
     std::wstring text;
     if (!key.QueryString(name, text)) return std::nullopt;
     return text;
@@ -272,13 +275,11 @@ bool ConfigStore::DeleteValue(const std::wstring& keyPath, const std::wstring& n
 }
 
 bool ConfigStore::IsGrayPeriod() {
-    RegKey opened = nullptr;
-    if (m_platform.registry.OpenKey(RegRoot::CurrentUser, ProductPath(kSettingsKeyTemplate),
-                                    RegAccess::AllAccess, &opened) != platform::kRegOk) {
+    CRegistry key(*this);
+    if (!OpenForReading(*this, key, RegRoot::CurrentUser, ProductPath(kSettingsKeyTemplate),
+                        RegAccess::AllAccess)) {
         return false;
     }
-    CRegistry key(*this);
-    key.Attach(opened);
     std::wstring start;
     std::wstring end;
     if (!key.QueryString(L"GrayStartTime", start) || !key.QueryString(L"GrayEndTime", end)) {

@@ -99,9 +99,9 @@ BOOL CTamriPlayerApp::InitInstance() {
 }
 
 bool CTamriPlayerApp::RunForcedUpdateIfPending() {
-    std::optional<uint32_t> force = m_config->ReadDword(
-        platform::RegRoot::CurrentUser, ProductPath(kMainSetupKeyTemplate), L"Force",
-        platform::RegAccess::AllAccess);
+    std::optional<uint32_t> force =
+        m_config->ReadDword(platform::RegRoot::CurrentUser, ProductPath(kMainSetupKeyTemplate),
+                            L"Force", platform::RegAccess::AllAccess);
     if (!force || *force != 1) return false;
     dialogs::ForceUpdate prompt(*m_config);
     m_pMainWnd = &prompt;

@@ -22,7 +22,7 @@ namespace app {
 class IModuleRegistrar;
 
 // Private window message of the main window, accepted from a second instance.
-constexpr UINT kWmTrayNotify = WM_USER + 1001;  // 2025
+constexpr UINT kWmTrayNotify = WM_USER + 1001;         // 2025
 constexpr LPARAM kRestoreFromTray = WM_LBUTTONDBLCLK;  // 515
 
 constexpr const wchar_t* kInstanceMutexName = L"{E02D94D6-E89C-4d9f-9C96-B592093948A1}";

@@ -10,6 +10,4 @@ app::CrashGuard theCrashGuard;
 app::CTamriPlayerApp theApp;
 }  // namespace
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
-    return theApp.Run(instance);
-}
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) { return theApp.Run(instance); }

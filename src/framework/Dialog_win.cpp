@@ -98,8 +98,8 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND hwnd, UINT message, WPARAM wParam,
     }
     if (!self) return FALSE;
     MSG msg = {hwnd, message, wParam, lParam, 0, {0, 0}};
-    INT_PTR result = static_cast<INT_PTR>(GuardMessage(
-        msg, 0, [&]() -> LRESULT { return self->Route(message, wParam, lParam); }));
+    INT_PTR result = static_cast<INT_PTR>(
+        GuardMessage(msg, 0, [&]() -> LRESULT { return self->Route(message, wParam, lParam); }));
     if (message == WM_NCDESTROY) {
         SetWindowLongPtrW(hwnd, DWLP_USER, 0);
     }
@@ -108,39 +108,39 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND hwnd, UINT message, WPARAM wParam,
 
 INT_PTR CDialog::Route(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_INITDIALOG: {
-        BOOL result = OnInitDialog();
-        CenterIfUnplaced();
-        return result;
-    }
-    case WM_COMMAND: {
-        UINT id = LOWORD(wParam);
-        UINT code = HIWORD(wParam);
-        if (OnCommand(id, code, reinterpret_cast<HWND>(lParam))) return TRUE;
-        if (id == IDOK) {
-            OnOK();
+        case WM_INITDIALOG: {
+            BOOL result = OnInitDialog();
+            CenterIfUnplaced();
+            return result;
+        }
+        case WM_COMMAND: {
+            UINT id = LOWORD(wParam);
+            UINT code = HIWORD(wParam);
+            if (OnCommand(id, code, reinterpret_cast<HWND>(lParam))) return TRUE;
+            if (id == IDOK) {
+                OnOK();
+                return TRUE;
+            }
+            if (id == IDCANCEL) {
+                OnCancel();
+                return TRUE;
+            }
+            return FALSE;
+        }
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORDLG:
+        case WM_CTLCOLORBTN:
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORLISTBOX:
+            return reinterpret_cast<INT_PTR>(
+                OnCtlColor(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam), message));
+        default: {
+            LRESULT result = 0;
+            if (!OnMessage(message, wParam, lParam, result)) return FALSE;
+            // A dialog procedure hands message results back through DWLP_MSGRESULT.
+            SetWindowLongPtrW(m_hWnd, DWLP_MSGRESULT, result);
             return TRUE;
         }
-        if (id == IDCANCEL) {
-            OnCancel();
-            return TRUE;
-        }
-        return FALSE;
-    }
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-        return reinterpret_cast<INT_PTR>(OnCtlColor(reinterpret_cast<HDC>(wParam),
-                                                    reinterpret_cast<HWND>(lParam), message));
-    default: {
-        LRESULT result = 0;
-        if (!OnMessage(message, wParam, lParam, result)) return FALSE;
-        // A dialog procedure hands message results back through DWLP_MSGRESULT.
-        SetWindowLongPtrW(m_hWnd, DWLP_MSGRESULT, result);
-        return TRUE;
-    }
     }
 }
 

@@ -51,18 +51,18 @@ HBRUSH CTamriPlayerDlg::OnCtlColor(HDC dc, HWND, UINT) {
 
 bool CTamriPlayerDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     switch (message) {
-    case app::kWmTrayNotify:
-        OnTrayNotify(wParam, lParam);
-        return true;
-    case WM_WINDOWPOSCHANGING:
-        OnWindowPosChanging(reinterpret_cast<WINDOWPOS*>(lParam));
-        return false;  // the default handling goes on
-    case WM_CLOSE:
-        EndDialog(IDCANCEL);
-        return true;
-    default:
-        (void)result;
-        return false;
+        case app::kWmTrayNotify:
+            OnTrayNotify(wParam, lParam);
+            return true;
+        case WM_WINDOWPOSCHANGING:
+            OnWindowPosChanging(reinterpret_cast<WINDOWPOS*>(lParam));
+            return false;  // the default handling goes on
+        case WM_CLOSE:
+            EndDialog(IDCANCEL);
+            return true;
+        default:
+            (void)result;
+            return false;
     }
 }
 

@@ -15,7 +15,7 @@ public:
 
     // The folder's path without a trailing backslash; empty when unknown.
     virtual std::wstring SpecialFolder(int folderId) = 0;
-    virtual bool FileExists(const std::wstring& path) = 0;  // a file or a folder
+    virtual bool FileExists(const std::wstring& path) = 0;     // a file or a folder
     virtual bool MakeDirectory(const std::wstring& path) = 0;  // one level
 };
 

@@ -29,10 +29,10 @@ int wmain(int argc, wchar_t** argv) {
             // programs like the client read, and in a copy that the others read: touching
             // the display first sets both.
             ReleaseDC(nullptr, GetDC(nullptr));
-            SystemParametersInfoW(SPI_SETSCREENSAVETIMEOUT, wcstoul(argv[3], nullptr, 10),
-                                  nullptr, SPIF_SENDCHANGE);
-            SystemParametersInfoW(SPI_SETSCREENSAVEACTIVE, wcstoul(argv[2], nullptr, 10),
-                                  nullptr, SPIF_SENDCHANGE);
+            SystemParametersInfoW(SPI_SETSCREENSAVETIMEOUT, wcstoul(argv[3], nullptr, 10), nullptr,
+                                  SPIF_SENDCHANGE);
+            SystemParametersInfoW(SPI_SETSCREENSAVEACTIVE, wcstoul(argv[2], nullptr, 10), nullptr,
+                                  SPIF_SENDCHANGE);
         }
         BOOL active = FALSE;
         int timeout = 0;

@@ -194,7 +194,8 @@ bool CopyFolder(const std::wstring& from, const std::wstring& to,
         std::wstring name = data.cFileName;
         if (name == L"." || name == L"..") continue;
         bool skip = false;
-        for (const std::wstring& left : leaveOut) skip = skip || _wcsicmp(left.c_str(), name.c_str()) == 0;
+        for (const std::wstring& left : leaveOut)
+            skip = skip || _wcsicmp(left.c_str(), name.c_str()) == 0;
         if (skip) continue;
         std::wstring source = from + L"\\" + name, target = to + L"\\" + name;
         if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {

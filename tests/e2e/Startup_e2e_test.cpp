@@ -47,6 +47,18 @@ bool WaitForFile(const std::wstring& path, DWORD timeoutMs) {
     return true;
 }
 
+// Puts a stand-in installer into `folder` and records it as the pending mandatory update
+// of the program; empty when it could not be put there.
+std::wstring RecordInstaller(const std::wstring& folder) {
+    std::wstring setup = folder + L"\\setup.exe";
+    if (!CopyFileW((e2e::ExecutableFolder() + L"fake_setup.exe").c_str(), setup.c_str(), FALSE)) {
+        return {};
+    }
+    SetForce(1);
+    SetString(L"Path", setup);
+    return setup;
+}
+
 class Startup : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -81,11 +93,8 @@ protected:
 
 TEST_F(Startup, ForcedUpdateRunsOnlyThePromptAndConfirmStartsTheInstaller) {
     std::wstring folder = e2e::TempFolder(L"pelbo-e2e-setup");
-    std::wstring setup = folder + L"\\setup.exe";
-    ASSERT_TRUE(CopyFileW((e2e::ExecutableFolder() + L"fake_setup.exe").c_str(), setup.c_str(),
-                          FALSE));
-    SetForce(1);
-    SetString(L"Path", setup);
+    std::wstring setup = RecordInstaller(folder);
+    ASSERT_FALSE(setup.empty());
     SetString(L"Note", L"1. 新增回看功能\r\n2. 修正直播卡顿");
 
     ASSERT_TRUE(m_client.Start(ProgramExe()));
@@ -97,19 +106,15 @@ TEST_F(Startup, ForcedUpdateRunsOnlyThePromptAndConfirmStartsTheInstaller) {
     EXPECT_EQ(e2e::WindowText(GetDlgItem(prompt, 1035)), L"1. 新增回看功能\r\n2. 修正直播卡顿");
 
     e2e::ClickButton(prompt, IDOK);
-    DWORD exitCode = 1;
-    EXPECT_TRUE(m_client.WaitForExit(kWait, &exitCode));
+    EXPECT_TRUE(m_client.WaitForExit(kWait));
     EXPECT_TRUE(WaitForFile(setup + L".started", kWait));
     e2e::DeleteFolder(folder);
 }
 
 TEST_F(Startup, ForcedUpdateCancelEndsWithoutStartingAnything) {
     std::wstring folder = e2e::TempFolder(L"pelbo-e2e-cancel");
-    std::wstring setup = folder + L"\\setup.exe";
-    ASSERT_TRUE(CopyFileW((e2e::ExecutableFolder() + L"fake_setup.exe").c_str(), setup.c_str(),
-                          FALSE));
-    SetForce(1);
-    SetString(L"Path", setup);
+    std::wstring setup = RecordInstaller(folder);
+    ASSERT_FALSE(setup.empty());
     ASSERT_TRUE(m_client.Start(ProgramExe()));
     HWND prompt = e2e::WaitForWindow(kPromptTitle, kWait, m_client.Id());
     ASSERT_NE(prompt, nullptr);
@@ -170,8 +175,8 @@ TEST_F(Startup, WindowOfAnotherProgramWithTheTitleGetsTheRestoreMessage) {
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = L"PelboE2EForeign";
     RegisterClassW(&wc);
-    HWND foreign = CreateWindowW(L"PelboE2EForeign", kMainTitle.c_str(), WS_OVERLAPPEDWINDOW, 0,
-                                 0, 200, 100, nullptr, nullptr, wc.hInstance, nullptr);
+    HWND foreign = CreateWindowW(L"PelboE2EForeign", kMainTitle.c_str(), WS_OVERLAPPEDWINDOW, 0, 0,
+                                 200, 100, nullptr, nullptr, wc.hInstance, nullptr);
     ASSERT_NE(foreign, nullptr);
 
     ASSERT_TRUE(m_client.Start(ProgramExe()));

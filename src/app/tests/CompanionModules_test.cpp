@@ -5,6 +5,8 @@
 #include <set>
 #include <vector>
 
+#include "platform/fakes/FakeMessageBox.h"
+
 namespace app {
 namespace {
 
@@ -23,57 +25,42 @@ public:
     }
 };
 
-class RecordingMessages : public platform::IMessageBox {
-public:
-    struct Shown {
-        platform::WindowHandle owner;
-        std::wstring text, caption;
-        unsigned flags;
-    };
-    std::vector<Shown> shown;
-    int Show(platform::WindowHandle owner, const std::wstring& text, const std::wstring& caption,
-             unsigned flags) override {
-        shown.push_back({owner, text, caption, flags});
-        return platform::kIdOk;
-    }
-};
-
 const std::wstring kFolder = L"C:\\Program Files\\Pelbo\\";
 const std::wstring kText = L"客户端程序已经被破坏，请重新安装!";
 const std::wstring kCaption = L"Pelbo-Tamrix警告";
 
 TEST(CompanionModules, AllPresentLoadsThreeAndProbesTheDataModuleInOrder) {
     RecordingRegistrar registrar;
-    RecordingMessages messages;
+    platform::FakeMessageBox messages;
     EXPECT_TRUE(CheckCompanionModules(kFolder, registrar, messages, kText, kCaption));
-    EXPECT_EQ(registrar.loaded, (std::vector<std::wstring>{kFolder + L"TamriPlayer.ocx",
-                                                           kFolder + L"Quenz_Tamri.dll",
-                                                           kFolder + L"d3dx9_30.dll"}));
+    EXPECT_EQ(registrar.loaded,
+              (std::vector<std::wstring>{kFolder + L"TamriPlayer.ocx", kFolder + L"Quenz_Tamri.dll",
+                                         kFolder + L"d3dx9_30.dll"}));
     EXPECT_EQ(registrar.probed, (std::vector<std::wstring>{kFolder + L"VEZiz.dll"}));
-    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_TRUE(messages.Calls().empty());
 }
 
 TEST(CompanionModules, FirstFailureShowsOneErrorBoxAndStops) {
     RecordingRegistrar registrar;
     registrar.broken = {kFolder + L"Quenz_Tamri.dll", kFolder + L"VEZiz.dll"};
-    RecordingMessages messages;
+    platform::FakeMessageBox messages;
     EXPECT_FALSE(CheckCompanionModules(kFolder, registrar, messages, kText, kCaption));
     EXPECT_EQ(registrar.loaded.size(), 2u);  // d3dx9_30.dll is not tried
     EXPECT_TRUE(registrar.probed.empty());   // nor is VEZiz.dll
-    ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].owner, nullptr);
-    EXPECT_EQ(messages.shown[0].text, kText);
-    EXPECT_EQ(messages.shown[0].caption, kCaption);
-    EXPECT_EQ(messages.shown[0].flags, platform::kMbIconError);
+    ASSERT_EQ(messages.Calls().size(), 1u);
+    EXPECT_EQ(messages.Calls()[0].owner, nullptr);
+    EXPECT_EQ(messages.Calls()[0].text, kText);
+    EXPECT_EQ(messages.Calls()[0].caption, kCaption);
+    EXPECT_EQ(messages.Calls()[0].flags, platform::kMbIconError);
 }
 
 TEST(CompanionModules, MissingDataModuleFailsAfterTheOthersLoaded) {
     RecordingRegistrar registrar;
     registrar.broken = {kFolder + L"VEZiz.dll"};
-    RecordingMessages messages;
+    platform::FakeMessageBox messages;
     EXPECT_FALSE(CheckCompanionModules(kFolder, registrar, messages, kText, kCaption));
     EXPECT_EQ(registrar.loaded.size(), 3u);
-    EXPECT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.Calls().size(), 1u);
 }
 
 }  // namespace

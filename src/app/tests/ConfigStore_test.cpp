@@ -349,9 +349,9 @@ TEST_F(ConfigStoreTest, ValuesWithLineBreaksAreRefusedWhole) {
 }
 
 TEST_F(ConfigStoreTest, ValuesComeBackAsTheyWereSetWhateverTheirEnds) {
-    const std::wstring values[] = {L"plain",      L" padded ",  L"\tleading tab", L"\"quoted\"",
-                                   L"'single'",   L"\"",        L"\"\"",          L"\"half",
-                                   L"a \"b\" c", L"\"\"twice\"\"", L"中文 ", L""};
+    const std::wstring values[] = {
+        L"plain", L" padded ", L"\tleading tab", L"\"quoted\"",    L"'single'", L"\"",
+        L"\"\"",  L"\"half",   L"a \"b\" c",     L"\"\"twice\"\"", L"中文 ",    L""};
     for (const std::wstring& value : values) {
         ASSERT_TRUE(store.SetCookie(L"sid", value));
         EXPECT_EQ(store.GetCookie(L"sid"), value) << platform::ToUtf8(value);

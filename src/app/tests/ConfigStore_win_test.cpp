@@ -35,7 +35,8 @@ private:
 std::wstring ScratchRoot() {
     wchar_t temp[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, temp);
-    std::wstring root = std::wstring(temp) + L"pelbo-store-" + std::to_wstring(GetCurrentProcessId());
+    std::wstring root =
+        std::wstring(temp) + L"pelbo-store-" + std::to_wstring(GetCurrentProcessId());
     CreateDirectoryW(root.c_str(), nullptr);
     return root;
 }
@@ -78,8 +79,8 @@ protected:
 };
 
 TEST_F(ConfigStoreOnWin32, CookiesComeBackAsTheyWereSetInAUtf16File) {
-    const std::wstring values[] = {L"会员=是&频道=体育", L" padded ", L"\"quoted\"", L"'single'",
-                                   L"\"half", L"한국어 ñ", L""};
+    const std::wstring values[] = {
+        L"会员=是&频道=体育", L" padded ", L"\"quoted\"", L"'single'", L"\"half", L"한국어 ñ", L""};
     for (const std::wstring& value : values) {
         ASSERT_TRUE(m_store.SetCookie(L"会话", value));
         EXPECT_EQ(m_store.GetCookie(L"会话"), value) << platform::ToUtf8(value);
@@ -103,7 +104,8 @@ TEST_F(ConfigStoreOnWin32, RefusedNamesAndValuesLeaveTheFileAsItWas) {
 }
 
 TEST_F(ConfigStoreOnWin32, ReservationsKeepChineseAndTheLastDeletionEmptiesTheList) {
-    ASSERT_EQ(m_store.SendReservation(L"ch5", L"7", L"五频道", L"决赛\n下半场", L"20:00", L"m1"), 1);
+    ASSERT_EQ(m_store.SendReservation(L"ch5", L"7", L"五频道", L"决赛\n下半场", L"20:00", L"m1"),
+              1);
     ASSERT_EQ(m_store.SendReservation(L"ch5", L"007", L"x", L"dup", L"x", L"x"), 1);
     std::wstring stored = m_store.GetAllReservation(L"ch5");
     EXPECT_NE(stored.find(L"五频道"), std::wstring::npos);

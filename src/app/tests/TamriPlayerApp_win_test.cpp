@@ -7,26 +7,11 @@
 
 #include "framework/Dialog_win.h"
 #include "platform/Win32Platform_win.h"
+#include "platform/fakes/FakeMessageBox.h"
 #include "res/resource.h"
 
 namespace app {
 namespace {
-
-class RecordingMessages : public platform::IMessageBox {
-public:
-    struct Shown {
-        platform::WindowHandle owner;
-        std::wstring text, caption;
-        unsigned flags;
-    };
-    std::vector<Shown> shown;
-    int answer = platform::kIdOk;
-    int Show(platform::WindowHandle owner, const std::wstring& text, const std::wstring& caption,
-             unsigned flags) override {
-        shown.push_back({owner, text, caption, flags});
-        return answer;
-    }
-};
 
 // A dialog whose command 4242 throws, as a faulty handler would.
 class ThrowingDialog : public framework::CDialog {
@@ -52,7 +37,7 @@ protected:
     std::unique_ptr<platform::IFileSystem> m_files = platform::MakeWin32FileSystem();
     std::unique_ptr<platform::IClock> m_clock = platform::MakeWin32Clock();
     std::unique_ptr<platform::IStringTable> m_strings = platform::MakeWin32StringTable();
-    RecordingMessages m_messages;
+    platform::FakeMessageBox m_messages;
     platform::Platform m_services{*m_registry, *m_profiles, *m_files,
                                   *m_clock,    m_messages,  *m_strings};
 };
@@ -64,15 +49,16 @@ TEST_F(EscapedException, ShowsOneErrorBoxOwnedByTheMainWindowThenCleansUpAndEnds
     ThrowingDialog dialog;
     app.m_pMainWnd = &dialog;
     dialog.DoModal();
-    ASSERT_EQ(m_messages.shown.size(), 1u);
-    const auto& box = m_messages.shown[0];
+    ASSERT_EQ(m_messages.Calls().size(), 1u);
+    const auto& box = m_messages.Calls()[0];
     EXPECT_NE(box.owner, nullptr);  // the main window, which existed while the box showed
     EXPECT_EQ(box.caption, app.ProductName());
     EXPECT_EQ(box.caption, L"Pelbo-Tamrix");
     EXPECT_EQ(box.flags, platform::kMbIconError);
     EXPECT_EQ(box.text, UnexpectedErrorText());
-    EXPECT_EQ(box.text.rfind(L"程序运行出错，关闭程序或访问Pelbo常见问题页面查找解决方案，\n\n网址:", 0),
-              0u);
+    EXPECT_EQ(
+        box.text.rfind(L"程序运行出错，关闭程序或访问Pelbo常见问题页面查找解决方案，\n\n网址:", 0),
+        0u);
     EXPECT_NE(box.text.find(L"/sub_faq.shtml"), std::wstring::npos);
     EXPECT_EQ(ends, std::vector<int>{0});
     app.m_pMainWnd = nullptr;
@@ -82,11 +68,11 @@ TEST_F(EscapedException, BoxNotConfirmedLeavesTheProgramRunning) {
     CTamriPlayerApp app(&m_services);
     int ends = 0;
     app.m_endProcess = [&](int) { ++ends; };
-    m_messages.answer = 0;  // the box could not be shown
+    m_messages.SetDefaultResult(0);  // the box could not be shown
     ThrowingDialog dialog;
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
-    EXPECT_EQ(m_messages.shown.size(), 1u);
-    EXPECT_EQ(m_messages.shown[0].owner, nullptr);  // no main window
+    EXPECT_EQ(m_messages.Calls().size(), 1u);
+    EXPECT_EQ(m_messages.Calls()[0].owner, nullptr);  // no main window
     EXPECT_EQ(ends, 0);
 }
 

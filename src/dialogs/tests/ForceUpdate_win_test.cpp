@@ -77,14 +77,14 @@ TEST_F(ForceUpdateTest, NoteAndHeadingAreBlackOnWhite) {
     ProbedForceUpdate prompt(m_config, [&](HWND dialog) {
         HDC dc = GetDC(dialog);
         SetTextColor(dc, RGB(1, 2, 3));
-        noteBrush = reinterpret_cast<HBRUSH>(SendMessageW(
-            dialog, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
-            reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_FORCE_NOTE))));
+        noteBrush = reinterpret_cast<HBRUSH>(
+            SendMessageW(dialog, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                         reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_FORCE_NOTE))));
         noteText = GetTextColor(dc);
         noteBack = GetBkColor(dc);
-        headingBrush = reinterpret_cast<HBRUSH>(SendMessageW(
-            dialog, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
-            reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_FORCE_HEADING))));
+        headingBrush = reinterpret_cast<HBRUSH>(
+            SendMessageW(dialog, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                         reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_FORCE_HEADING))));
         buttonBrush = reinterpret_cast<HBRUSH>(
             SendMessageW(dialog, WM_CTLCOLORBTN, reinterpret_cast<WPARAM>(dc),
                          reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK))));
