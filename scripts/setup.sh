@@ -12,7 +12,7 @@ packages=(
   wine wine32:i386 xvfb xauth x11-utils imagemagick
   fonts-wine fonts-wqy-microhei locales
   libtinyxml2-dev libcjson-dev dpkg-dev
-  googletest libgtest-dev
+  googletest libgtest-dev libgmock-dev
 )
 
 as_root() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
