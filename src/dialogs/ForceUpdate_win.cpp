@@ -49,8 +49,11 @@ void ForceUpdate::OnOK() {
         WIN32_FIND_DATAW data;
         platform::UniqueFindHandle found(FindFirstFileW(path.c_str(), &data));
         // The installer is started and left to run: this program ends right away so that
-        // the installer can replace it.
-        if (found) ShellExecuteW(nullptr, L"open", path.c_str(), nullptr, nullptr, SW_SHOW);
+        // the installer can replace it. A folder at that path is a stale record, not an
+        // installer to open.
+        if (found && !(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            ShellExecuteW(nullptr, L"open", path.c_str(), nullptr, nullptr, SW_SHOW);
+        }
     }
     EndDialog(IDOK);
 }
