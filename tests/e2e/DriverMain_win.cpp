@@ -2,6 +2,8 @@
 //   e2e_driver wait-window TITLE SECONDS
 //   e2e_driver close-window TITLE
 //   e2e_driver screenshot FILE.bmp
+//   e2e_driver startup-time EXE RUNS [ARGS]   milliseconds from start to the first visible
+//                                 window of the process, for each run and their median
 //   e2e_driver hold               keeps Wine's desktop up until ended (each process that
 //                                 finds none starts it anew, which costs about a second)
 //   e2e_driver screensaver [ACTIVE TIMEOUT]   sets the screen saver when given; the exit
@@ -9,9 +11,65 @@
 #include <windows.h>
 
 #include <cwchar>
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "Driver_win.h"
+
+namespace {
+
+struct VisibleWindow {
+    DWORD processId;
+    HWND found;
+};
+
+BOOL CALLBACK FindVisible(HWND hwnd, LPARAM lParam) {
+    auto* state = reinterpret_cast<VisibleWindow*>(lParam);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    if (pid != state->processId || !IsWindowVisible(hwnd)) return TRUE;
+    state->found = hwnd;
+    return FALSE;
+}
+
+// Starts the program `runs` times; each run ends by closing the window it showed.
+int StartupTime(const std::wstring& exe, int runs, const std::wstring& arguments) {
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        e2e::Process process;
+        LARGE_INTEGER start, now;
+        QueryPerformanceCounter(&start);
+        if (!process.Start(exe, arguments)) {
+            fwprintf(stderr, L"cannot start %ls\n", exe.c_str());
+            return 1;
+        }
+        VisibleWindow state{process.Id(), nullptr};
+        for (;;) {
+            EnumWindows(FindVisible, reinterpret_cast<LPARAM>(&state));
+            QueryPerformanceCounter(&now);
+            double ms = 1000.0 * (now.QuadPart - start.QuadPart) / frequency.QuadPart;
+            if (state.found || ms > 30000) break;
+            Sleep(2);
+        }
+        if (!state.found) {
+            fwprintf(stderr, L"no window within 30 s\n");
+            process.Kill();
+            return 1;
+        }
+        times.push_back(1000.0 * (now.QuadPart - start.QuadPart) / frequency.QuadPart);
+        wprintf(L"run %d: %.0f ms\n", i + 1, times.back());
+        PostMessageW(state.found, WM_CLOSE, 0, 0);
+        if (!process.WaitForExit(10000)) process.Kill();
+    }
+    std::sort(times.begin(), times.end());
+    wprintf(L"median: %.0f ms\n", times[times.size() / 2]);
+    return 0;
+}
+
+}  // namespace
 
 int wmain(int argc, wchar_t** argv) {
     if (argc == 2 && std::wstring(argv[1]) == L"hold") {
@@ -56,5 +114,9 @@ int wmain(int argc, wchar_t** argv) {
         return 0;
     }
     if (command == L"screenshot") return e2e::SaveScreenshot(argv[2]) ? 0 : 1;
+    if (command == L"startup-time" && argc >= 4) {
+        int runs = std::max(1, _wtoi(argv[3]));
+        return StartupTime(argv[2], runs, argc > 4 ? argv[4] : L"");
+    }
     return 2;
 }
