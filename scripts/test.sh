@@ -7,9 +7,12 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/env.sh"
 . "$here/xvfb.sh"
 
+SECONDS=0
 "$here/setup.sh"
+echo "set-up: ${SECONDS} s"
 "$here/build.sh" native
 "$here/build.sh" cross
+echo "set-up and builds: ${SECONDS} s"
 
 status=0
 echo "== native unit tests"
