@@ -22,13 +22,17 @@ stop_xvfb() {
 }
 
 # A persistent wineserver and a booted prefix make each Wine process start in ~20 ms.
-# A process that holds Wine's desktop open does the same for its desktop window.
+# A process that holds Wine's desktop open does the same for its desktop window. It must
+# be up before any test runs: the desktop process inherits the output of whichever
+# process starts it, and a test's output that never closes would keep ctest waiting.
 start_wine() {
   wineserver -p
   LC_ALL="$PELBO_LOCALE" wineboot </dev/null >/dev/null 2>&1 || true
   local driver="$PELBO_BUILD/cross/tests/e2e/e2e_driver.exe"
   if [ -f "$driver" ]; then
     LC_ALL="$PELBO_LOCALE" wine "$driver" hold </dev/null >/dev/null 2>&1 &
+    LC_ALL="$PELBO_LOCALE" wine "$driver" wait-window pelbo-desktop-keeper 60 \
+      </dev/null >/dev/null 2>&1 || echo "warning: Wine's desktop keeper did not start" >&2
   fi
 }
 
