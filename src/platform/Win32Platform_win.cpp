@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include "platform/Handle_win.h"
+
 namespace platform {
 
 namespace {
@@ -19,6 +21,18 @@ public:
     }
     bool MakeDirectory(const std::wstring& path) override {
         return CreateDirectoryW(path.c_str(), nullptr) != FALSE;
+    }
+    std::vector<FolderEntry> ListFolder(const std::wstring& pattern) override {
+        std::vector<FolderEntry> entries;
+        WIN32_FIND_DATAW data;
+        UniqueFindHandle find(FindFirstFileW(pattern.c_str(), &data));
+        if (!find) return entries;
+        do {
+            std::wstring name = data.cFileName;
+            if (name == L"." || name == L"..") continue;
+            entries.push_back({name, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
+        } while (FindNextFileW(find.Get(), &data));
+        return entries;
     }
 };
 

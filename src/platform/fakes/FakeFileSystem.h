@@ -21,6 +21,8 @@ public:
     bool FileExists(const std::wstring& path) override;
     // One level: fails when the path exists or its parent folder does not.
     bool MakeDirectory(const std::wstring& path) override;
+    // Entries in the order of their names (ignoring ASCII case), as NTFS returns them.
+    std::vector<FolderEntry> ListFolder(const std::wstring& pattern) override;
 
     // An empty path makes the folder unknown; another path is added as a folder.
     void SetSpecialFolder(int folderId, const std::wstring& path);
@@ -35,7 +37,10 @@ public:
 private:
     static std::wstring Normal(const std::wstring& path);
 
+    static bool Matches(const std::wstring& name, const std::wstring& wildcard);
+
     std::map<std::wstring, bool> m_entries;  // normal path -> is a folder
+    std::map<std::wstring, std::wstring> m_spelling;  // normal path -> path as added
     std::map<int, std::wstring> m_specialFolders;
     bool m_makeDirectoryFails = false;
 };
