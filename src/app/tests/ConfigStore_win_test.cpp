@@ -26,6 +26,9 @@ public:
     }
     bool FileExists(const std::wstring& path) override { return m_win32->FileExists(path); }
     bool MakeDirectory(const std::wstring& path) override { return m_win32->MakeDirectory(path); }
+    std::vector<platform::FolderEntry> ListFolder(const std::wstring& pattern) override {
+        return m_win32->ListFolder(pattern);
+    }
 
 private:
     std::wstring m_root;
