@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "platform/ModuleResources.h"
 #include "platform/Platform.h"
 
 namespace platform {
@@ -14,6 +15,7 @@ std::unique_ptr<IClock> MakeWin32Clock();
 std::unique_ptr<IMessageBox> MakeWin32MessageBox();
 // Strings of the given module's string table (null: the executable).
 std::unique_ptr<IStringTable> MakeWin32StringTable(void* module = nullptr);
+std::unique_ptr<IModuleResources> MakeWin32ModuleResources();
 
 class Win32Platform {
 public:
