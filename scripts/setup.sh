@@ -13,6 +13,8 @@ packages=(
   fonts-wine fonts-wqy-microhei locales
   libtinyxml2-dev libcjson-dev dpkg-dev
   googletest libgtest-dev libgmock-dev
+  clang libclang-rt-14-dev
+  python3 curl
 )
 
 as_root() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
