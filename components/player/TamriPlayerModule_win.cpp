@@ -1,6 +1,6 @@
-// TamriPlayer.ocx stand-in: an in-process COM server that registers the player's class and
-// carries the player's type library. It creates no objects yet, so its class factory
-// reports the class as not available.
+// TamriPlayer.ocx stand-in: an in-process COM server with the player window control and the
+// event-source control, their class factory, and the registration of both classes with
+// the type library that travels inside the file.
 
 #include <windows.h>
 #include <ole2.h>
@@ -11,15 +11,34 @@
 #include <string>
 #include <vector>
 
+#include "ComSupport_win.h"
+#include "PlayerControl_win.h"
 #include "SelfRegistration_win.h"
 
 namespace {
 
-const CLSID kClsidTamriPlayer = {
-    0xc728dab8, 0xfdf5, 0x4cd7, {0x89, 0xdd, 0x87, 0x9d, 0x25, 0x79, 0x4c, 0x77}};
-const wchar_t kClassName[] = L"TamriPlayer Control";
-const wchar_t kProgId[] = L"TamriPlayer.TamriPlayerCtrl.1";
-const wchar_t kVersionIndependentProgId[] = L"TamriPlayer.TamriPlayerCtrl";
+HINSTANCE g_instance = nullptr;
+
+struct ControlClass {
+    CLSID clsid;
+    const wchar_t* name;
+    const wchar_t* progId;
+    const wchar_t* versionIndependentProgId;
+    tamriplayer::PlayerControl::Kind kind;
+};
+
+const ControlClass kClasses[] = {
+    {tamriplayer::ToGuid(player::kPlayerWindowClassId), L"TamriPlayer Control",
+     L"TamriPlayer.TamriPlayerCtrl.1", L"TamriPlayer.TamriPlayerCtrl",
+     tamriplayer::PlayerControl::Kind::Window},
+    {tamriplayer::ToGuid(player::kEventSourceClassId), L"KvPlayer Control",
+     L"TamriPlayer.KvPlayerCtrl.1", L"TamriPlayer.KvPlayerCtrl",
+     tamriplayer::PlayerControl::Kind::EventSource},
+};
+
+// The misc status that containers read before they create the control (OLEMISC flags of
+// GetMiscStatus: activate when visible, site first, inside-out, recompose on resize).
+const wchar_t kMiscStatus[] = L"131473";
 
 struct ReleaseInterface {
     void operator()(IUnknown* object) const { object->Release(); }
@@ -53,31 +72,50 @@ HRESULT LoadOwnTypeLib(const std::wstring& path, TypeLibRef& library, LibraryIde
     return S_OK;
 }
 
-std::wstring ClassKey() { return L"CLSID\\" + standin::GuidString(kClsidTamriPlayer); }
+std::wstring ClassKey(const ControlClass& control) {
+    return L"CLSID\\" + standin::GuidString(control.clsid);
+}
 
-std::vector<std::wstring> OwnedTrees() { return {ClassKey(), kProgId, kVersionIndependentProgId}; }
+std::vector<std::wstring> OwnedTrees() {
+    std::vector<std::wstring> trees;
+    for (const ControlClass& control : kClasses) {
+        trees.push_back(ClassKey(control));
+        trees.push_back(control.progId);
+        trees.push_back(control.versionIndependentProgId);
+    }
+    return trees;
+}
 
 std::vector<standin::RegistryEntry> ClassEntries(const std::wstring& path,
                                                  const LibraryIdentity& identity) {
-    const std::wstring clsid = standin::GuidString(kClsidTamriPlayer);
-    const std::wstring classKey = ClassKey();
     const std::wstring version =
         std::to_wstring(identity.major) + L"." + std::to_wstring(identity.minor);
-    return {
-        {classKey, L"", kClassName},
-        {classKey + L"\\InprocServer32", L"", path},
-        {classKey + L"\\InprocServer32", L"ThreadingModel", L"Apartment"},
-        {classKey + L"\\ProgID", L"", kProgId},
-        {classKey + L"\\VersionIndependentProgID", L"", kVersionIndependentProgId},
-        {classKey + L"\\Control", L"", L"", false},
-        {classKey + L"\\TypeLib", L"", standin::GuidString(identity.libid)},
-        {classKey + L"\\Version", L"", version},
-        {kProgId, L"", kClassName},
-        {std::wstring(kProgId) + L"\\CLSID", L"", clsid},
-        {kVersionIndependentProgId, L"", kClassName},
-        {std::wstring(kVersionIndependentProgId) + L"\\CLSID", L"", clsid},
-        {std::wstring(kVersionIndependentProgId) + L"\\CurVer", L"", kProgId},
-    };
+    std::vector<standin::RegistryEntry> entries;
+    for (const ControlClass& control : kClasses) {
+        const std::wstring clsid = standin::GuidString(control.clsid);
+        const std::wstring classKey = ClassKey(control);
+        const std::wstring progId = control.progId;
+        const std::wstring independent = control.versionIndependentProgId;
+        const std::vector<standin::RegistryEntry> own = {
+            {classKey, L"", control.name},
+            {classKey + L"\\InprocServer32", L"", path},
+            {classKey + L"\\InprocServer32", L"ThreadingModel", L"Apartment"},
+            {classKey + L"\\ProgID", L"", progId},
+            {classKey + L"\\VersionIndependentProgID", L"", independent},
+            {classKey + L"\\Control", L"", L"", false},
+            {classKey + L"\\MiscStatus", L"", L"0"},
+            {classKey + L"\\MiscStatus\\1", L"", kMiscStatus},
+            {classKey + L"\\TypeLib", L"", standin::GuidString(identity.libid)},
+            {classKey + L"\\Version", L"", version},
+            {progId, L"", control.name},
+            {progId + L"\\CLSID", L"", clsid},
+            {independent, L"", control.name},
+            {independent + L"\\CLSID", L"", clsid},
+            {independent + L"\\CurVer", L"", progId},
+        };
+        entries.insert(entries.end(), own.begin(), own.end());
+    }
+    return entries;
 }
 
 // Type-library versions are written in hexadecimal under HKCR\TypeLib\{libid}.
@@ -126,10 +164,72 @@ HRESULT Unregister() {
     return result;
 }
 
+// ClassFactory ends through its own Release; IClassFactory declares no destructor.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+class ClassFactory final : public IClassFactory {
+public:
+    explicit ClassFactory(tamriplayer::PlayerControl::Kind kind) : m_kind(kind) {
+        tamriplayer::ModuleAddRef();
+    }
+    ClassFactory(const ClassFactory&) = delete;
+    ClassFactory& operator=(const ClassFactory&) = delete;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+        if (!object) return E_POINTER;
+        *object = nullptr;
+        if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IClassFactory)) {
+            return E_NOINTERFACE;
+        }
+        *object = static_cast<IClassFactory*>(this);
+        AddRef();
+        return S_OK;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override {
+        return static_cast<ULONG>(InterlockedIncrement(&m_references));
+    }
+    ULONG STDMETHODCALLTYPE Release() override {
+        const LONG count = InterlockedDecrement(&m_references);
+        if (count == 0) delete this;
+        return static_cast<ULONG>(count);
+    }
+    HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** object) override {
+        if (!object) return E_POINTER;
+        *object = nullptr;
+        if (outer) return CLASS_E_NOAGGREGATION;
+        try {
+            return tamriplayer::PlayerControl::Create(m_kind, iid, object);
+        } catch (...) {
+            return E_OUTOFMEMORY;
+        }
+    }
+    HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) override {
+        if (lock) {
+            tamriplayer::ModuleAddRef();
+        } else {
+            tamriplayer::ModuleRelease();
+        }
+        return S_OK;
+    }
+
+private:
+    ~ClassFactory() { tamriplayer::ModuleRelease(); }
+
+    tamriplayer::PlayerControl::Kind m_kind;
+    LONG m_references = 1;
+};
+#pragma GCC diagnostic pop
+
 }  // namespace
 
-extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
-    if (reason == DLL_PROCESS_ATTACH) DisableThreadLibraryCalls(instance);
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
+    if (reason == DLL_PROCESS_ATTACH) {
+        g_instance = instance;
+        DisableThreadLibraryCalls(instance);
+    } else if (reason == DLL_PROCESS_DETACH && !reserved) {
+        // Unloaded by FreeLibrary: no window of ours is left, so the classes can go.
+        tamriplayer::PlayerControl::UnregisterWindowClasses();
+    }
     return TRUE;
 }
 
@@ -151,12 +251,22 @@ STDAPI DllUnregisterServer() {
     }
 }
 
-STDAPI DllGetClassObject(REFCLSID, REFIID, LPVOID* object) {
+STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, LPVOID* object) {
     if (!object) return E_POINTER;
     *object = nullptr;
+    for (const ControlClass& control : kClasses) {
+        if (!IsEqualCLSID(clsid, control.clsid)) continue;
+        ClassFactory* factory = new (std::nothrow) ClassFactory(control.kind);
+        if (!factory) return E_OUTOFMEMORY;
+        const HRESULT hr = factory->QueryInterface(iid, object);
+        factory->Release();
+        return hr;
+    }
     return CLASS_E_CLASSNOTAVAILABLE;
 }
 
-STDAPI DllCanUnloadNow() { return S_OK; }
+STDAPI DllCanUnloadNow() { return tamriplayer::ModuleInUse() ? S_FALSE : S_OK; }
+
+HINSTANCE tamriplayer::ModuleInstance() { return g_instance; }
 
 extern "C" const wchar_t* WINAPI PelboStandIn() noexcept { return L"TamriPlayer"; }

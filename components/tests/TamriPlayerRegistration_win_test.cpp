@@ -6,6 +6,7 @@
 #include <ole2.h>
 
 #include <string>
+#include <vector>
 
 #include "StandInTestSupport_win.h"
 
@@ -15,7 +16,10 @@ using namespace standin_test;
 
 const CLSID kClsidTamriPlayer = {
     0xc728dab8, 0xfdf5, 0x4cd7, {0x89, 0xdd, 0x87, 0x9d, 0x25, 0x79, 0x4c, 0x77}};
+const CLSID kClsidKvPlayer = {
+    0x8821a59c, 0xa115, 0x430b, {0x9f, 0x0d, 0x08, 0x9d, 0xb4, 0xf8, 0xb7, 0xf3}};
 const wchar_t kClassKey[] = L"CLSID\\{C728DAB8-FDF5-4CD7-89DD-879D25794C77}";
+const wchar_t kKvClassKey[] = L"CLSID\\{8821A59C-A115-430B-9F0D-089DB4F8B7F3}";
 
 template <typename Interface>
 class Ref {
@@ -151,7 +155,15 @@ TEST_F(TamriPlayerTest, DllRegisterServerWritesTheControlClassAndItsTypeLibrary)
 
     EXPECT_TRUE(KeyExists(HKEY_CLASSES_ROOT, TypeLibVersionKey(m_identity)));
 
+    // The event-source control is registered the same way.
+    const std::wstring kvKey = kKvClassKey;
+    EXPECT_TRUE(KeyExists(HKEY_CLASSES_ROOT, kvKey + L"\\Control"));
+    const auto kvServer = ReadString(HKEY_CLASSES_ROOT, kvKey + L"\\InprocServer32", L"");
+    ASSERT_TRUE(kvServer.has_value());
+    EXPECT_TRUE(SamePath(m_path, *kvServer));
+
     ASSERT_EQ(S_OK, m_unregister());
+    EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, kvKey));
     EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, classKey));
     EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, *progId));
     EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, *independent));
@@ -175,15 +187,74 @@ TEST_F(TamriPlayerTest, ModuleCheckSequenceLeavesTheControlRegistered) {
     EXPECT_TRUE(KeyExists(HKEY_CLASSES_ROOT, TypeLibVersionKey(m_identity)));
 }
 
-TEST_F(TamriPlayerTest, ClassFactoryIsNotAvailableYet) {
+// Both controls are made by the module's class factory; other classes are not.
+TEST_F(TamriPlayerTest, ClassFactoryMakesBothControlsAndNothingElse) {
     using GetClassObject = HRESULT(WINAPI*)(REFCLSID, REFIID, void**);
     const auto getClassObject = m_module.Export<GetClassObject>("DllGetClassObject");
     ASSERT_NE(nullptr, getClassObject);
+    for (const CLSID& clsid : {kClsidTamriPlayer, kClsidKvPlayer}) {
+        IClassFactory* factory = nullptr;
+        ASSERT_EQ(S_OK,
+                  getClassObject(clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory)));
+        IUnknown* control = nullptr;
+        EXPECT_EQ(
+            CLASS_E_NOAGGREGATION,
+            factory->CreateInstance(factory, IID_IUnknown, reinterpret_cast<void**>(&control)));
+        ASSERT_EQ(S_OK, factory->CreateInstance(nullptr, IID_IOleObject,
+                                                reinterpret_cast<void**>(&control)));
+        CLSID reported = {};
+        IPersist* persist = nullptr;
+        ASSERT_EQ(S_OK, control->QueryInterface(IID_IPersist, reinterpret_cast<void**>(&persist)));
+        EXPECT_EQ(S_OK, persist->GetClassID(&reported));
+        EXPECT_TRUE(IsEqualCLSID(clsid, reported));
+        persist->Release();
+        EXPECT_EQ(0u, control->Release());
+        EXPECT_EQ(0u, factory->Release());
+    }
     void* factory = &m_path;
     EXPECT_EQ(CLASS_E_CLASSNOTAVAILABLE,
-              getClassObject(kClsidTamriPlayer, IID_IClassFactory, &factory));
+              getClassObject(m_identity.libid, IID_IClassFactory, &factory));
     EXPECT_EQ(nullptr, factory);
     EXPECT_EQ(E_POINTER, getClassObject(kClsidTamriPlayer, IID_IClassFactory, nullptr));
+}
+
+// The event interface and the automation object's interface are in the library with the
+// ids the client calls.
+TEST_F(TamriPlayerTest, TypeLibraryHoldsTheEventInterfaceAndTheAutomationObject) {
+    struct Member {
+        const wchar_t* name;
+        MEMBERID id;
+    };
+    const GUID events = {
+        0x8821A59D, 0xA115, 0x430B, {0x9F, 0x0D, 0x08, 0x9D, 0xB4, 0xF8, 0xB7, 0xF3}};
+    const GUID automation = {
+        0x1C43E955, 0xB8C8, 0x4068, {0xAE, 0xEF, 0x74, 0x99, 0x57, 0xCD, 0x04, 0x87}};
+    const struct {
+        GUID guid;
+        std::vector<Member> members;
+    } interfaces[] = {
+        {events,
+         {{L"Command", 208},
+          {L"OpenStateChange", 5001},
+          {L"PlayStateChange", 5101},
+          {L"MousePress", 6510}}},
+        {automation,
+         {{L"FullScreen", 2},
+          {L"PlayState", 15},
+          {L"ColourScheme", 22},
+          {L"SetText", 130},
+          {L"SetOption", 133}}},
+    };
+    for (const auto& entry : interfaces) {
+        Ref<ITypeInfo> info;
+        ASSERT_EQ(S_OK, m_library->GetTypeInfoOfGuid(entry.guid, info.Put()));
+        for (const Member& member : entry.members) {
+            LPOLESTR name = const_cast<LPOLESTR>(member.name);
+            MEMBERID id = 0;
+            ASSERT_EQ(S_OK, info->GetIDsOfNames(&name, 1, &id)) << member.name;
+            EXPECT_EQ(member.id, id) << member.name;
+        }
+    }
 }
 
 }  // namespace
