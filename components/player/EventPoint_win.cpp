@@ -3,6 +3,8 @@
 #include <oleauto.h>
 #include <olectl.h>
 
+#include <new>
+
 #include "Journal_win.h"
 
 namespace tamriplayer {
@@ -103,6 +105,83 @@ HRESULT EventPoint::Unadvise(DWORD cookie) {
 HRESULT EventPoint::EnumConnections(IEnumConnections** connections) {
     if (connections) *connections = nullptr;
     return E_NOTIMPL;
+}
+
+namespace {
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+class OnePointEnumerator final : public IEnumConnectionPoints {
+public:
+    OnePointEnumerator(IConnectionPoint* point, ULONG position)
+        : m_point(point), m_position(position) {
+        ModuleAddRef();
+    }
+    OnePointEnumerator(const OnePointEnumerator&) = delete;
+    OnePointEnumerator& operator=(const OnePointEnumerator&) = delete;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+        if (!object) return E_POINTER;
+        *object = nullptr;
+        if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IEnumConnectionPoints)) {
+            return E_NOINTERFACE;
+        }
+        *object = static_cast<IEnumConnectionPoints*>(this);
+        AddRef();
+        return S_OK;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override {
+        return static_cast<ULONG>(InterlockedIncrement(&m_references));
+    }
+    ULONG STDMETHODCALLTYPE Release() override {
+        const LONG count = InterlockedDecrement(&m_references);
+        if (count == 0) delete this;
+        return static_cast<ULONG>(count);
+    }
+    HRESULT STDMETHODCALLTYPE Next(ULONG count, IConnectionPoint** points,
+                                   ULONG* fetched) override {
+        if (!points || (count > 1 && !fetched)) return E_POINTER;
+        ULONG given = 0;
+        if (count > 0 && m_position == 0) {
+            points[0] = m_point.Get();
+            points[0]->AddRef();
+            m_position = 1;
+            given = 1;
+        }
+        if (fetched) *fetched = given;
+        return given == count ? S_OK : S_FALSE;
+    }
+    HRESULT STDMETHODCALLTYPE Skip(ULONG count) override {
+        if (count == 0) return S_OK;
+        const bool skipped = m_position == 0 && count == 1;
+        m_position = 1;
+        return skipped ? S_OK : S_FALSE;
+    }
+    HRESULT STDMETHODCALLTYPE Reset() override {
+        m_position = 0;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Clone(IEnumConnectionPoints** copy) override {
+        if (!copy) return E_POINTER;
+        *copy = new (std::nothrow) OnePointEnumerator(m_point.Get(), m_position);
+        return *copy ? S_OK : E_OUTOFMEMORY;
+    }
+
+private:
+    ~OnePointEnumerator() { ModuleRelease(); }
+
+    ComRef<IConnectionPoint> m_point;
+    ULONG m_position;
+    LONG m_references = 1;
+};
+#pragma GCC diagnostic pop
+
+}  // namespace
+
+HRESULT EnumerateOnePoint(IConnectionPoint* point, IEnumConnectionPoints** points) {
+    if (!points) return E_POINTER;
+    *points = new (std::nothrow) OnePointEnumerator(point, 0);
+    return *points ? S_OK : E_OUTOFMEMORY;
 }
 
 VARIANT StringValue(const std::wstring& text) {

@@ -53,6 +53,9 @@ private:
 };
 #pragma GCC diagnostic pop
 
+// An enumerator over the one connection point of a container (EnumConnectionPoints).
+HRESULT EnumerateOnePoint(IConnectionPoint* point, IEnumConnectionPoints** points);
+
 // Makes BSTR and I4 arguments for Fire; the caller's vector owns them until Fire clears them.
 VARIANT StringValue(const std::wstring& text);
 VARIANT NumberValue(LONG number);

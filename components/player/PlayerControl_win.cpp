@@ -528,8 +528,11 @@ HRESULT PlayerControl::GetClassInfo(ITypeInfo** info) { return OwnTypeInfo(Class
 // --- Events and automation -------------------------------------------------------------
 
 HRESULT PlayerControl::EnumConnectionPoints(IEnumConnectionPoints** points) {
-    if (points) *points = nullptr;
-    return E_NOTIMPL;
+    if (!m_events) {
+        if (points) *points = nullptr;
+        return E_UNEXPECTED;
+    }
+    return EnumerateOnePoint(m_events.get(), points);
 }
 
 HRESULT PlayerControl::FindConnectionPoint(REFIID iid, IConnectionPoint** point) {

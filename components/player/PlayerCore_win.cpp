@@ -462,8 +462,7 @@ LRESULT CALLBACK PlayerCore::WindowProc(HWND window, UINT message, WPARAM wParam
 }
 
 HRESULT PlayerCore::EnumConnectionPoints(IEnumConnectionPoints** points) {
-    if (points) *points = nullptr;
-    return E_NOTIMPL;
+    return EnumerateOnePoint(&m_events, points);
 }
 
 HRESULT PlayerCore::FindConnectionPoint(REFIID iid, IConnectionPoint** point) {

@@ -441,6 +441,48 @@ TEST_F(PlayerControlTest, CoreKeepsWhatTheClientSetsAndRefusesWhatItDoesNotKnow)
     Shut(control);
 }
 
+TEST_F(PlayerControlTest, ConnectionPointServesOnlyTheEventInterface) {
+    ComRef<IOleObject> control = CreateActive(ids::kPlayerWindowClassId);
+    ComRef<IDispatch> core = CoreOf(control.Get());
+    ASSERT_TRUE(core);
+    ComRef<IConnectionPointContainer> container;
+    ASSERT_EQ(S_OK, core->QueryInterface(IID_IConnectionPointContainer,
+                                         reinterpret_cast<void**>(container.Put())));
+    ComRef<IConnectionPoint> wrong;
+    EXPECT_EQ(CONNECT_E_NOCONNECTION, container->FindConnectionPoint(IID_IDispatch, wrong.Put()));
+    EXPECT_FALSE(wrong);
+
+    ComRef<IEnumConnectionPoints> points;
+    ASSERT_EQ(S_OK, container->EnumConnectionPoints(points.Put()));
+    ComRef<IConnectionPoint> point;
+    ULONG fetched = 0;
+    ASSERT_EQ(S_OK, points->Next(1, point.Put(), &fetched));
+    ASSERT_EQ(1u, fetched);
+    IConnectionPoint* more = nullptr;
+    EXPECT_EQ(S_FALSE, points->Next(1, &more, &fetched));
+    EXPECT_EQ(0u, fetched);
+    IID iid = {};
+    ASSERT_EQ(S_OK, point->GetConnectionInterface(&iid));
+    EXPECT_TRUE(IsEqualIID(m_events, iid));
+    ComRef<IConnectionPointContainer> owner;
+    ASSERT_EQ(S_OK, point->GetConnectionPointContainer(owner.Put()));
+    EXPECT_EQ(container.Get(), owner.Get());
+
+    // A sink that answers only for IDispatch (a site's ambient properties) is not taken.
+    EventSink ambient(IID_IDispatch, nullptr);
+    DWORD cookie = 7;
+    EXPECT_EQ(CONNECT_E_CANNOTCONNECT, point->Advise(static_cast<IDispatch*>(&ambient), &cookie));
+    EXPECT_EQ(0u, cookie);
+    EXPECT_EQ(1, ambient.References());
+
+    owner.Reset();
+    point.Reset();
+    points.Reset();
+    container.Reset();
+    core.Reset();
+    Shut(control);
+}
+
 TEST_F(PlayerControlTest, JournalHasOneLinePerStepInOrder) {
     ComRef<IOleObject> control = CreateActive(ids::kPlayerWindowClassId);
     ASSERT_TRUE(control);
@@ -664,6 +706,8 @@ TEST_F(PlayerControlTest, PaintsItsStateInTheColoursOfTheScheme) {
         file << "<tamriconfig><colors background=\"#14324A\" panel=\"#1F4F73\" "
                 "text=\"#F2F6F8\" accent=\"#E8A33D\" muted=\"#9FB4C4\"/></tamriconfig>";
     }
+    // The player stays connecting until the test says it plays.
+    SetEnvironmentVariableW(L"PELBO_PLAYER_CONNECT_MS", L"600000");
     ComRef<IOleObject> control = CreateActive(ids::kPlayerWindowClassId);
     ComRef<IDispatch> core = CoreOf(control.Get());
     ASSERT_TRUE(core);
@@ -682,6 +726,10 @@ TEST_F(PlayerControlTest, PaintsItsStateInTheColoursOfTheScheme) {
     ComRef<IDispatch> window;
     control->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(window.Put()));
     Call(window.Get(), ids::window::kPlayLive, DISPATCH_METHOD, {Text(L"p2p://channel/5")});
+    ASSERT_TRUE(PumpUntil([&] { return PlayState(core.Get()) == ids::play_state::kConnecting; }));
+    PumpUntil([] { return false; }, 200);
+    EXPECT_TRUE(SaveWindowShot(m_host, Screenshots() + L"player-window-connecting.bmp"));
+    ASSERT_EQ(TRUE, Inject(WindowOf(control.Get()), {L"event", L"5101", L"3"}));
     ASSERT_TRUE(PumpUntil([&] { return PlayState(core.Get()) == ids::play_state::kPlaying; }));
     PumpUntil([] { return false; }, 200);
 

@@ -121,17 +121,18 @@ TEST(InjectionFields, PlayRequestKeepsEmptyFieldsThroughJoinAndSplit) {
                                                     7)));
 }
 
+const tamriplayer::Palette kDefaults;
+
 struct PaletteCase {
     const char* name;
     std::string xml;
     bool wellFormed;
     std::uint32_t background;
     std::uint32_t text;
+    std::uint32_t accent = kDefaults.accent;
 };
 
 void PrintTo(const PaletteCase& c, std::ostream* os) { *os << c.name; }
-
-const tamriplayer::Palette kDefaults;
 
 const PaletteCase kPaletteCases[] = {
     {"Attributes", "<player><colors background=\"#102030\" text=\"A0B0C0\"/></player>", true,
@@ -146,6 +147,12 @@ const PaletteCase kPaletteCases[] = {
      kDefaults.text},
     {"NotXml", "<p background=\"#102030\">", false, kDefaults.background, kDefaults.text},
     {"Empty", "", false, kDefaults.background, kDefaults.text},
+    {"SkinConfiguration",
+     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<configuration skin=\"red\">\n"
+     "  <background>#6E0A1A</background>\n  <panel>#8E1124</panel>\n"
+     "  <text>#FFFFFF</text>\n  <accent>#FFC93D</accent>\n  <muted>#F2B8B0</muted>\n"
+     "</configuration>\n",
+     true, 0x6E0A1A, 0xFFFFFF, 0xFFC93D},
 };
 
 class PaletteTest : public testing::TestWithParam<PaletteCase> {};
@@ -156,7 +163,7 @@ TEST_P(PaletteTest, ReadsColoursFromTheConfiguration) {
     EXPECT_EQ(c.wellFormed, tamriplayer::ReadPalette(c.xml, palette));
     EXPECT_EQ(c.background, palette.background);
     EXPECT_EQ(c.text, palette.text);
-    EXPECT_EQ(kDefaults.accent, palette.accent);
+    EXPECT_EQ(c.accent, palette.accent);
 }
 
 INSTANTIATE_TEST_SUITE_P(Player, PaletteTest, testing::ValuesIn(kPaletteCases),
