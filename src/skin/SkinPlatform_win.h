@@ -25,6 +25,4 @@ private:
     DWORD m_uiThread;
 };
 
-inline DeviceContext AsDeviceContext(HDC dc) { return dc; }
-
 }  // namespace skin
