@@ -70,6 +70,10 @@ Palette SchemePalette(const PlayerState& state) {
 
 PlayerCore* PlayerCore::Create() { return new PlayerCore(); }
 
+void PlayerCore::UnregisterWindowClass() {
+    UnregisterClassW(kMessageWindowClass, ModuleInstance());
+}
+
 PlayerCore::PlayerCore()
     : m_journalName(L"core#" + std::to_wstring(InterlockedIncrement(&g_coreCount))),
       m_events(this, m_journalName),

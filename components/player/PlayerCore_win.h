@@ -49,6 +49,8 @@ struct PlayerState {
 class PlayerCore final : public IDispatch, public IConnectionPointContainer {
 public:
     static PlayerCore* Create();  // reference count 1
+    // When the module is unloaded, after the last player has gone.
+    static void UnregisterWindowClass();
 
     const PlayerState& State() const { return m_state; }
     // The window repainted whenever the state changes (none: no repaint).

@@ -13,6 +13,7 @@
 
 #include "ComSupport_win.h"
 #include "PlayerControl_win.h"
+#include "PlayerCore_win.h"
 #include "SelfRegistration_win.h"
 
 namespace {
@@ -229,6 +230,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved
     } else if (reason == DLL_PROCESS_DETACH && !reserved) {
         // Unloaded by FreeLibrary: no window of ours is left, so the classes can go.
         tamriplayer::PlayerControl::UnregisterWindowClasses();
+        tamriplayer::PlayerCore::UnregisterWindowClass();
     }
     return TRUE;
 }
