@@ -3,6 +3,7 @@
 // what "no handle" is and how to let go of one.
 
 #include <windows.h>
+#include <wininet.h>
 
 #include <utility>
 
@@ -79,6 +80,12 @@ struct IconTraits {
     static void Close(Type h) { DestroyIcon(h); }
 };
 
+struct InternetHandleTraits {
+    using Type = HINTERNET;
+    static Type Invalid() { return nullptr; }
+    static void Close(Type h) { InternetCloseHandle(h); }
+};
+
 using UniqueKernelHandle = UniqueHandle<KernelHandleTraits>;
 using UniqueFileHandle = UniqueHandle<FileHandleTraits>;
 using UniqueFindHandle = UniqueHandle<FindHandleTraits>;
@@ -86,5 +93,6 @@ using UniqueRegKey = UniqueHandle<RegKeyTraits>;
 using UniqueGdiObject = UniqueHandle<GdiObjectTraits>;
 using UniqueModule = UniqueHandle<ModuleTraits>;
 using UniqueIcon = UniqueHandle<IconTraits>;
+using UniqueInternetHandle = UniqueHandle<InternetHandleTraits>;
 
 }  // namespace platform

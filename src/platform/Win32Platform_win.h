@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/ModuleResources.h"
+#include "platform/HttpTransport.h"
 #include "platform/Platform.h"
 
 namespace platform {
@@ -15,6 +16,8 @@ std::unique_ptr<IClock> MakeWin32Clock();
 std::unique_ptr<IMessageBox> MakeWin32MessageBox();
 // Strings of the given module's string table (null: the executable).
 std::unique_ptr<IStringTable> MakeWin32StringTable(void* module = nullptr);
+// HTTP through WinINet (every request on its own handles, so threads may share it).
+std::unique_ptr<IHttpTransport> MakeWin32HttpTransport();
 std::unique_ptr<IModuleResources> MakeWin32ModuleResources();
 
 class Win32Platform {

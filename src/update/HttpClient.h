@@ -58,7 +58,11 @@ private:
         bool statusRead = false;
         std::wstring reply;
         std::wstring errorText;
+        // Non-zero when the body could not be read whole: the platform error of the read,
+        // 12030 for a connection that ended early, 8 for a reply beyond the size limit.
+        uint32_t bodyFailure = 0;
     };
+    static constexpr int kSendStep = 3;  // the transport's step number of the send
     uint32_t ReadReply(platform::IHttpReply& reply, ReplyText* out);
 
     platform::IHttpTransport& m_transport;

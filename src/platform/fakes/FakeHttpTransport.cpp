@@ -1,0 +1,172 @@
+#include "platform/fakes/FakeHttpTransport.h"
+
+#include <algorithm>
+#include <cstring>
+#include <cwctype>
+
+namespace platform {
+
+namespace {
+
+class ScriptedReply final : public IHttpReply {
+public:
+    explicit ScriptedReply(FakeHttpReply reply) : m_reply(std::move(reply)) {}
+
+    bool Status(uint32_t* status, uint32_t* error) override {
+        if (m_reply.statusError != 0) {
+            *error = m_reply.statusError;
+            return false;
+        }
+        *status = m_reply.status;
+        return true;
+    }
+    std::wstring StatusText() override { return m_reply.statusText; }
+    bool ContentLength(uint32_t* length, uint32_t* error) override {
+        if (!m_reply.contentLength) {
+            *error = kNetHeaderNotFound;
+            return false;
+        }
+        *length = *m_reply.contentLength;
+        return true;
+    }
+    bool IsHttp() override { return m_reply.isHttp; }
+    bool BytesAvailable(uint32_t* count, uint32_t*) override {
+        *count = static_cast<uint32_t>(
+            std::min<std::size_t>(PieceLeft(), m_reply.body.size() - m_offset));
+        return true;
+    }
+    bool Read(void* buffer, uint32_t capacity, uint32_t* read, uint32_t* error) override {
+        *read = 0;
+        if (m_reply.readFailsAfter && m_offset >= *m_reply.readFailsAfter) {
+            *error = m_reply.readError;
+            return false;
+        }
+        std::size_t count = std::min<std::size_t>(capacity, m_reply.body.size() - m_offset);
+        count = std::min(count, PieceLeft());
+        if (m_reply.readFailsAfter) {
+            count = std::min<std::size_t>(count, *m_reply.readFailsAfter - m_offset);
+        }
+        if (count > 0) std::memcpy(buffer, m_reply.body.data() + m_offset, count);
+        m_offset += count;
+        m_pieceUsed += count;
+        if (m_piece < m_reply.pieces.size() && m_pieceUsed >= m_reply.pieces[m_piece]) {
+            ++m_piece;
+            m_pieceUsed = 0;
+        }
+        *read = static_cast<uint32_t>(count);
+        return true;
+    }
+    std::wstring LastResponseInfo() override { return m_reply.lastResponseInfo; }
+
+private:
+    std::size_t PieceLeft() const {
+        if (m_piece >= m_reply.pieces.size()) return m_reply.body.size();
+        return m_reply.pieces[m_piece] - m_pieceUsed;
+    }
+
+    FakeHttpReply m_reply;
+    std::size_t m_offset = 0;
+    std::size_t m_piece = 0;
+    std::size_t m_pieceUsed = 0;
+};
+
+// The N of a "Range: bytes=N-" line, when the headers carry one.
+std::optional<uint64_t> RangeStart(const std::wstring& headers) {
+    std::wstring lower = headers;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](wchar_t c) { return static_cast<wchar_t>(std::towlower(c)); });
+    const std::wstring key = L"range: bytes=";
+    std::size_t at = lower.find(key);
+    if (at == std::wstring::npos) return std::nullopt;
+    at += key.size();
+    uint64_t start = 0;
+    std::size_t digits = 0;
+    while (at < lower.size() && lower[at] >= L'0' && lower[at] <= L'9' && digits < 18) {
+        start = start * 10 + static_cast<uint64_t>(lower[at++] - L'0');
+        ++digits;
+    }
+    if (digits == 0) return std::nullopt;
+    return start;
+}
+
+}  // namespace
+
+FakeHttpReply FakeHttpReply::Ok(std::string body) {
+    FakeHttpReply reply;
+    reply.contentLength = static_cast<uint32_t>(body.size());
+    reply.body = std::move(body);
+    return reply;
+}
+
+void FakeHttpTransport::AddResource(const std::wstring& url, std::string content) {
+    m_resources[url] = std::move(content);
+}
+
+std::unique_ptr<IHttpReply> FakeHttpTransport::Answer(const FakeHttpReply& reply, uint32_t* error,
+                                                      int* step) {
+    if (reply.sendError != 0) {
+        *error = reply.sendError;
+        if (step) *step = reply.failStep;
+        return nullptr;
+    }
+    return std::make_unique<ScriptedReply>(reply);
+}
+
+std::optional<FakeHttpReply> FakeHttpTransport::Serve(const std::wstring& url,
+                                                      const std::wstring& headers) {
+    auto it = m_resources.find(url);
+    if (it == m_resources.end()) return std::nullopt;
+    const std::string& content = it->second;
+    std::optional<uint64_t> start = RangeStart(headers);
+    if (!start || *start == 0) return FakeHttpReply::Ok(content);
+    if (*start >= content.size()) {
+        FakeHttpReply reply;
+        reply.status = 416;
+        reply.statusText = L"Requested Range Not Satisfiable";
+        reply.contentLength = 0;
+        return reply;
+    }
+    FakeHttpReply reply = FakeHttpReply::Ok(content.substr(static_cast<std::size_t>(*start)));
+    reply.status = 206;
+    reply.statusText = L"Partial Content";
+    return reply;
+}
+
+std::unique_ptr<IHttpReply> FakeHttpTransport::Send(const HttpRequest& request, uint32_t* error,
+                                                    int* step) {
+    m_sent.push_back(request);
+    if (m_script.empty()) {
+        *error = m_unscriptedError;
+        if (step) *step = 1;
+        return nullptr;
+    }
+    FakeHttpReply reply = std::move(m_script.front());
+    m_script.pop_front();
+    return Answer(reply, error, step);
+}
+
+std::unique_ptr<IHttpReply> FakeHttpTransport::OpenUrl(const std::wstring& agent,
+                                                       const std::wstring& url,
+                                                       const std::wstring& headers,
+                                                       uint32_t* error) {
+    m_opened.push_back({agent, url, headers});
+    if (!m_script.empty()) {
+        FakeHttpReply reply = std::move(m_script.front());
+        m_script.pop_front();
+        return Answer(reply, error, nullptr);
+    }
+    if (std::optional<FakeHttpReply> served = Serve(url, headers)) {
+        return Answer(*served, error, nullptr);
+    }
+    *error = m_unscriptedError;
+    return nullptr;
+}
+
+uint32_t FakeHttpTransport::CheckConnection(const std::wstring& url) {
+    m_checked.push_back(url);
+    return m_connectionResult;
+}
+
+void FakeHttpTransport::DeleteCacheEntry(const std::wstring& url) { m_deleted.push_back(url); }
+
+}  // namespace platform

@@ -1,0 +1,22 @@
+# The HTTP client of the update service and the usage reports.
+target_sources(pelbo_portable PRIVATE HttpClient.cpp)
+
+pelbo_unit_tests(tests/HttpClient_test.cpp)
+pelbo_win_tests(tests/HttpClient_test.cpp)
+
+if(PELBO_WINDOWS)
+    # Windows tests run the WinINet transport against the demo update service, which they
+    # start with the build machine's Python; pelbo_demo_update_service(<target>) gives a
+    # test program the helper that does it.
+    find_program(PELBO_PYTHON3 NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+    find_program(PELBO_PYTHON3 NAMES python3 NO_CMAKE_FIND_ROOT_PATH)
+    function(pelbo_demo_update_service target)
+        set(helper ${PROJECT_SOURCE_DIR}/tests/services/DemoUpdateService_win.cpp)
+        target_sources(${target} PRIVATE ${helper})
+        set_source_files_properties(${helper} TARGET_DIRECTORY ${target} PROPERTIES
+            COMPILE_DEFINITIONS "PELBO_PYTHON3=\"${PELBO_PYTHON3}\";PELBO_UPDATE_SERVICE_SCRIPT=\"${PROJECT_SOURCE_DIR}/tests/services/update_service.py\";PELBO_PACKAGES_DIR=\"${CMAKE_BINARY_DIR}/packages\"")
+        target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+    endfunction()
+    pelbo_win_tests(tests/HttpClient_win_test.cpp)
+    pelbo_demo_update_service(win_tests)
+endif()

@@ -1,0 +1,446 @@
+#!/usr/bin/env python3
+"""Demo update service on the loopback interface.
+
+Plays both hosts of the update client: the web service that answers the "AutoUpdate2"
+form POST with its XML string reply, and the download host that serves the packages the
+reply lists (with Content-Length and Range support).
+
+What it offers comes from a JSON catalogue (--catalogue; a built-in demo otherwise):
+
+    {"result": 0, "version": "1.0.0.2.Zereru", "forced": 0, "note": "...",
+     "updates": [{"id": "main-1002", "name": "main.exe", "file": "updatepkg.exe"},
+                 {"id": "big", "name": "resource.exe", "generated": 67108864}]}
+
+"file" is looked up in --packages (default: the catalogue's folder); "generated" serves
+that many deterministic bytes without a file; "path" is the address below /packages/
+(default: the file's name); "link", "size" and "sha256" override what the service would
+put in the reply.
+
+Switches change how it answers, from the command line (--switches JSON, or
+--switches-file) or at run time
+(POST /_control with a JSON object; GET /_control shows them):
+
+    service_status     HTTP status of AutoUpdate2 instead of 200 (0: normal)
+    package_status     HTTP status of package downloads instead of 200/206 (0: normal)
+    no_content_length  package replies carry no Content-Length (connection closes)
+    ignore_range       Range headers are ignored: 200 with the whole file
+    stop_after         a package transfer stops after this many body bytes (-1: never)
+    rate               package bytes per second (0: unlimited)
+    wrong_hash         the sha256 in the reply does not match the package
+    raw_reply          AutoUpdate2 answers this text verbatim (null: normal)
+    catalogue          replaces the catalogue
+    reset              back to the start-up switches
+    shutdown           the service ends
+
+Every request is logged as one JSON line (method, path, range, body, form, headers) to
+--log, and kept in memory for GET /_requests. When it listens, the service writes its port
+to --ready-file (if given) and prints "ready <port>", so tests wait without sleeping.
+Only the standard library is used.
+"""
+
+import argparse
+import copy
+import hashlib
+import json
+import os
+import socket
+import sys
+import threading
+import time
+import urllib.parse
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+from xml.sax.saxutils import escape, quoteattr
+
+SERVICE_PATH = "/subscriberservice.asmx/"
+PACKAGE_PREFIX = "/packages/"
+DEFAULT_SWITCHES = {
+    "service_status": 0,
+    "package_status": 0,
+    "no_content_length": False,
+    "ignore_range": False,
+    "stop_after": -1,
+    "rate": 0,
+    "wrong_hash": False,
+    "raw_reply": None,
+}
+BLOCK = 64 * 1024
+
+
+def demo_catalogue(packages):
+    """Three stand-in packages as main program, library and resources."""
+    has_pkg = os.path.isfile(os.path.join(packages, "updatepkg.exe"))
+    updates = []
+    for name in ("main.exe", "dll.exe", "resource.exe"):
+        entry = {"id": "%s-1.0.0.2" % name.split(".")[0], "name": name,
+                 "path": "1.0.0.2/" + name}
+        if has_pkg:
+            entry["file"] = "updatepkg.exe"
+        else:
+            entry["generated"] = 65536
+        updates.append(entry)
+    return {
+        "result": 0,
+        "version": "1.0.0.2.Zereru",
+        "forced": 0,
+        "note": "演示更新：节目单和播放器的改进",
+        "updates": updates,
+    }
+
+
+class GeneratedContent:
+    """size deterministic bytes: a 64 KiB pseudo-random block repeated."""
+
+    _block = None
+
+    def __init__(self, size):
+        self.size = size
+        if GeneratedContent._block is None:
+            parts, seed = [], b"pelbo"
+            while sum(map(len, parts)) < BLOCK:
+                seed = hashlib.sha256(seed).digest()
+                parts.append(seed)
+            GeneratedContent._block = b"".join(parts)[:BLOCK]
+
+    def read(self, start, end):
+        out = bytearray()
+        pos = start
+        while pos < end:
+            offset = pos % BLOCK
+            take = min(BLOCK - offset, end - pos)
+            out += GeneratedContent._block[offset:offset + take]
+            pos += take
+        return bytes(out)
+
+
+class FileContent:
+    def __init__(self, path):
+        with open(path, "rb") as f:
+            self.data = f.read()
+        self.size = len(self.data)
+
+    def read(self, start, end):
+        return self.data[start:end]
+
+
+class Service:
+    def __init__(self, args):
+        self.lock = threading.Lock()
+        self.packages = args.packages
+        self.log_path = args.log
+        self.requests = []
+        self.hashes = {}
+        if args.catalogue:
+            with open(args.catalogue, encoding="utf-8") as f:
+                self.start_catalogue = json.load(f)
+            if not self.packages:
+                self.packages = os.path.dirname(os.path.abspath(args.catalogue))
+        else:
+            self.packages = self.packages or os.getcwd()
+            self.start_catalogue = demo_catalogue(self.packages)
+        self.start_switches = dict(DEFAULT_SWITCHES)
+        if args.switches:
+            self.start_switches.update(json.loads(args.switches))
+        if args.switches_file:
+            with open(args.switches_file, encoding="utf-8") as f:
+                self.start_switches.update(json.load(f))
+        self.reset()
+
+    def reset(self):
+        with self.lock:
+            self.switches = dict(self.start_switches)
+            self.catalogue = copy.deepcopy(self.start_catalogue)
+
+    def log(self, entry):
+        with self.lock:
+            self.requests.append(entry)
+            if self.log_path:
+                with open(self.log_path, "a", encoding="utf-8") as f:
+                    f.write(json.dumps(entry, ensure_ascii=False) + "\n")
+
+    def content(self, entry):
+        if "generated" in entry:
+            return GeneratedContent(int(entry["generated"]))
+        path = os.path.join(self.packages, entry["file"])
+        return FileContent(path) if os.path.isfile(path) else None
+
+    def package_path(self, entry):
+        if entry.get("path"):
+            return entry["path"]
+        if "generated" in entry:
+            return "generated-%d.bin" % int(entry["generated"])
+        return os.path.basename(entry.get("file", ""))
+
+    def find_package(self, name):
+        for entry in self.catalogue.get("updates", []):
+            if ("generated" in entry or "file" in entry) and self.package_path(entry) == name:
+                return self.content(entry)
+        return None
+
+    def sha256(self, entry, content):
+        key = (self.package_path(entry), content.size)
+        if "file" in entry or key not in self.hashes:
+            digest = hashlib.sha256()
+            for start in range(0, content.size, 1 << 20):
+                digest.update(content.read(start, min(content.size, start + (1 << 20))))
+            self.hashes[key] = digest.hexdigest()
+        return self.hashes[key]
+
+    def reply_document(self, port):
+        cat = self.catalogue
+        parts = ["<root>"]
+        if cat.get("result") is not None:
+            parts.append("<result>%s</result>" % escape(str(cat["result"])))
+        parts.append("<release version=%s forced=%s note=%s/>" % (
+            quoteattr(str(cat.get("version", ""))), quoteattr(str(cat.get("forced", 0))),
+            quoteattr(str(cat.get("note", "")))))
+        for entry in cat.get("updates", []):
+            attrs = [("id", entry.get("id", "")), ("name", entry.get("name", ""))]
+            content = self.content(entry) if ("file" in entry or "generated" in entry) else None
+            link = entry.get("link")
+            if link is None:
+                link = "http://127.0.0.1:%d%s%s" % (
+                    port, PACKAGE_PREFIX, urllib.parse.quote(self.package_path(entry)))
+            attrs.append(("link", link))
+            sha = entry.get("sha256") or (self.sha256(entry, content) if content else "")
+            if sha and self.switches["wrong_hash"]:
+                sha = ("0" if sha[0] != "0" else "1") + sha[1:]
+            attrs.append(("sha256", sha))
+            size = entry.get("size", content.size if content else 0)
+            attrs.append(("size", str(size)))
+            parts.append("<update %s/>" % " ".join("%s=%s" % (k, quoteattr(str(v))) for k, v in attrs))
+        parts.append("</root>")
+        inner = "".join(parts)
+        return ('<?xml version="1.0" encoding="utf-8"?>\r\n'
+                '<string xmlns="http://tempuri.org/">%s</string>' % escape(inner))
+
+
+class Handler(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    server_version = "PelboDemoUpdate/1.0"
+
+    def log_message(self, fmt, *args):  # the JSON log is the record
+        pass
+
+    @property
+    def service(self):
+        return self.server.service
+
+    def read_body(self):
+        length = int(self.headers.get("Content-Length") or 0)
+        return self.rfile.read(length) if length > 0 else b""
+
+    def record(self, body):
+        text = body.decode("utf-8", "replace")
+        form = {}
+        if self.command == "POST":
+            form = {k: v[0] for k, v in urllib.parse.parse_qs(
+                text, keep_blank_values=True, encoding="utf-8").items()}
+        self.service.log({
+            "time": time.time(),
+            "method": self.command,
+            "path": self.path,
+            "range": self.headers.get("Range"),
+            "body": text,
+            "form": form,
+            "headers": [[k, v] for k, v in self.headers.items()],
+        })
+
+    def send_simple(self, status, body=b"", content_type="text/plain; charset=utf-8"):
+        self.send_response(status)
+        self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        if self.command != "HEAD":
+            self.wfile.write(body)
+
+    def do_GET(self):
+        self.handle_request(b"")
+
+    def do_HEAD(self):
+        self.handle_request(b"")
+
+    def do_POST(self):
+        self.handle_request(self.read_body())
+
+    def handle_request(self, body):
+        path = urllib.parse.urlsplit(self.path).path
+        if path == "/_control":
+            return self.control(body)
+        if path == "/_requests":
+            with self.service.lock:
+                data = json.dumps(self.service.requests, ensure_ascii=False).encode("utf-8")
+            return self.send_simple(200, data, "application/json; charset=utf-8")
+        self.record(body)
+        if path.startswith(SERVICE_PATH):
+            return self.web_method(path[len(SERVICE_PATH):])
+        if path.startswith(PACKAGE_PREFIX):
+            return self.package(urllib.parse.unquote(path[len(PACKAGE_PREFIX):]))
+        self.send_simple(404, b"Not Found")
+
+    def control(self, body):
+        service = self.service
+        if self.command == "POST" and body:
+            try:
+                change = json.loads(body.decode("utf-8"))
+            except ValueError:
+                return self.send_simple(400, b"bad JSON")
+            if change.pop("reset", False):
+                service.reset()
+            shutdown = change.pop("shutdown", False)
+            with service.lock:
+                if "catalogue" in change:
+                    service.catalogue = change.pop("catalogue")
+                unknown = [k for k in change if k not in DEFAULT_SWITCHES]
+                if unknown:
+                    return self.send_simple(400, ("unknown switch: %s" % unknown).encode())
+                service.switches.update(change)
+            if shutdown:
+                self.close_connection = True
+                self.send_simple(200, b"{}", "application/json")
+                threading.Thread(target=self.server.shutdown, daemon=True).start()
+                return
+        with service.lock:
+            state = dict(service.switches, catalogue=service.catalogue)
+        self.send_simple(200, json.dumps(state, ensure_ascii=False).encode("utf-8"),
+                         "application/json; charset=utf-8")
+
+    def web_method(self, method):
+        switches = self.service.switches
+        if switches["service_status"]:
+            return self.send_simple(int(switches["service_status"]), b"<html>service failure</html>",
+                                    "text/html; charset=utf-8")
+        if method != "AutoUpdate2" or self.command != "POST":
+            return self.send_simple(500, b"Request format is invalid.")
+        if switches["raw_reply"] is not None:
+            text = switches["raw_reply"]
+        else:
+            text = self.service.reply_document(self.server.server_address[1])
+        self.send_simple(200, text.encode("utf-8"), "text/xml; charset=utf-8")
+
+    def package(self, name):
+        switches = self.service.switches
+        content = self.service.find_package(name)
+        if content is None:
+            return self.send_simple(404, b"Not Found")
+        if switches["package_status"]:
+            return self.send_simple(int(switches["package_status"]), b"package failure")
+        size = content.size
+        start, end, status = 0, size, 200
+        requested = self.headers.get("Range")
+        if requested and not switches["ignore_range"]:
+            parsed = parse_range(requested, size)
+            if parsed == "unsatisfiable":
+                self.send_response(416)
+                self.send_header("Content-Range", "bytes */%d" % size)
+                self.send_header("Content-Length", "0")
+                self.end_headers()
+                return
+            if parsed:
+                start, end = parsed
+                status = 206
+        self.send_response(status)
+        self.send_header("Content-Type", "application/octet-stream")
+        self.send_header("Accept-Ranges", "bytes")
+        if status == 206:
+            self.send_header("Content-Range", "bytes %d-%d/%d" % (start, end - 1, size))
+        if switches["no_content_length"]:
+            self.send_header("Connection", "close")
+            self.close_connection = True
+        else:
+            self.send_header("Content-Length", str(end - start))
+        self.end_headers()
+        if self.command == "HEAD":
+            return
+        self.stream(content, start, end, int(switches["stop_after"]), int(switches["rate"]))
+
+    def stream(self, content, start, end, stop_after, rate):
+        sent = 0
+        pos = start
+        began = time.monotonic()
+        chunk = BLOCK if rate <= 0 else max(1, min(BLOCK, rate // 10))
+        try:
+            while pos < end:
+                take = min(chunk, end - pos)
+                if stop_after >= 0:
+                    take = min(take, stop_after - sent)
+                    if take <= 0:
+                        break
+                self.wfile.write(content.read(pos, pos + take))
+                pos += take
+                sent += take
+                if rate > 0:
+                    ahead = sent / rate - (time.monotonic() - began)
+                    if ahead > 0:
+                        time.sleep(ahead)
+        except (BrokenPipeError, ConnectionResetError):
+            self.close_connection = True
+            return
+        if pos < end:
+            # The transfer breaks off: the client sees the connection close early.
+            self.wfile.flush()
+            self.close_connection = True
+            try:
+                self.connection.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
+
+
+def parse_range(header, size):
+    """(start, end) for one "bytes=N-" or "bytes=N-M" range; "unsatisfiable" past the
+    end; None for anything else (answered with the whole file)."""
+    unit, _, spec = header.strip().partition("=")
+    if unit.strip().lower() != "bytes" or "," in spec:
+        return None
+    first, dash, last = spec.strip().partition("-")
+    if not dash or not first.isdigit() or (last and not last.isdigit()):
+        return None
+    start = int(first)
+    if start >= size:
+        return "unsatisfiable"
+    end = min(size, int(last) + 1) if last else size
+    if end <= start:
+        return None
+    return start, end
+
+
+class Server(ThreadingHTTPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(description="Demo update service (loopback only)")
+    parser.add_argument("--port", type=int, default=18081, help="0: any free port")
+    parser.add_argument("--catalogue", help="JSON catalogue of what is offered")
+    parser.add_argument("--packages", help="folder of the package files")
+    parser.add_argument("--log", help="file that receives one JSON line per request")
+    parser.add_argument("--ready-file", help="file that receives the port when listening")
+    parser.add_argument("--switches", help="JSON object of start-up switches")
+    parser.add_argument("--switches-file", help="file with a JSON object of start-up switches")
+    parser.add_argument("--lifetime", type=float, default=0,
+                        help="end after this many seconds (0: run until stopped)")
+    args = parser.parse_args(argv)
+
+    server = Server(("127.0.0.1", args.port), Handler)
+    server.service = Service(args)
+    port = server.server_address[1]
+    if args.ready_file:
+        temp = args.ready_file + ".tmp"
+        with open(temp, "w") as f:
+            f.write("%d\n" % port)
+        os.replace(temp, args.ready_file)
+    print("ready %d" % port, flush=True)
+    if args.lifetime > 0:
+        timer = threading.Timer(args.lifetime, server.shutdown)
+        timer.daemon = True
+        timer.start()
+    try:
+        server.serve_forever()
+    except KeyboardInterrupt:
+        pass
+    server.server_close()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
