@@ -1,10 +1,28 @@
 #include "framework/Dialog_win.h"
 
-#include <algorithm>
+#include <objbase.h>
 
+#include <algorithm>
+#include <new>
+
+#include "framework/MessagePump_win.h"
+#include "framework/OleControlContainer_win.h"
+#include "framework/OleControlSite_win.h"
 #include "framework/WinApp_win.h"
 
 namespace framework {
+
+namespace {
+
+// Marks our dialog windows and finds their objects.
+const wchar_t* const kDialogProperty = L"Pelbo.CDialog";
+
+HINSTANCE ResourceInstance() {
+    HINSTANCE instance = AfxGetApp() ? AfxGetApp()->Instance() : nullptr;
+    return instance ? instance : GetModuleHandleW(nullptr);
+}
+
+}  // namespace
 
 void DDX_Text(CDataExchange& dx, int id, std::wstring& value) {
     HWND control = dx.Dialog().GetDlgItem(id);
@@ -23,19 +41,185 @@ void DDX_Control(CDataExchange& dx, int id, CWnd& control) {
 
 CDialog::CDialog(UINT templateId, CWnd* parent) : m_templateId(templateId), m_parent(parent) {}
 
-CDialog::~CDialog() = default;
-
-INT_PTR CDialog::DoModal() {
-    HWND owner = m_parent ? m_parent->m_hWnd : nullptr;
-    HINSTANCE instance = AfxGetApp() ? AfxGetApp()->Instance() : nullptr;
-    if (!instance) instance = GetModuleHandleW(nullptr);
-    INT_PTR result = DialogBoxParamW(instance, MAKEINTRESOURCEW(m_templateId), owner,
-                                     &CDialog::DialogProc, reinterpret_cast<LPARAM>(this));
-    m_hWnd = nullptr;
-    return result;
+CDialog::~CDialog() {
+    if (m_hWnd && IsWindow(m_hWnd)) DestroyWindow(m_hWnd);
 }
 
-void CDialog::EndDialog(INT_PTR result) { ::EndDialog(m_hWnd, result); }
+CDialog* CDialog::FromHandle(HWND window) {
+    return window ? static_cast<CDialog*>(GetPropW(window, kDialogProperty)) : nullptr;
+}
+
+void EndDialogWindow(HWND window, INT_PTR result) {
+    if (CDialog* dialog = CDialog::FromHandle(window)) {
+        dialog->EndDialog(result);
+    } else if (window) {
+        ::EndDialog(window, result);
+    }
+}
+
+bool CDialog::LoadTemplate(std::vector<uint8_t>& bytes) const {
+    if (!m_templateBytes.empty()) {
+        bytes = m_templateBytes;
+        return true;
+    }
+    HINSTANCE instance = ResourceInstance();
+    HRSRC found = FindResourceW(instance, MAKEINTRESOURCEW(m_templateId), RT_DIALOG);
+    HGLOBAL loaded = found ? LoadResource(instance, found) : nullptr;
+    const void* data = loaded ? LockResource(loaded) : nullptr;
+    const DWORD size = found ? SizeofResource(instance, found) : 0;
+    if (!data || size == 0) return false;
+    const uint8_t* begin = static_cast<const uint8_t*>(data);
+    bytes.assign(begin, begin + size);
+    return true;
+}
+
+bool CDialog::CreateFromTemplate(HWND owner) {
+    std::vector<uint8_t> bytes;
+    if (!LoadTemplate(bytes)) return false;
+    // The platform cannot create the hosted controls: they leave the copy it gets and are
+    // created when the dialog initialises.
+    DialogTemplate parsed;
+    if (ParseDialogTemplate(bytes.data(), bytes.size(), parsed)) {
+        m_hostedItems = TakeClassIdItems(parsed);
+        if (!m_hostedItems.empty()) bytes = WriteDialogTemplate(parsed);
+    }
+    m_createFailed = false;
+    HWND window = CreateDialogIndirectParamW(
+        ResourceInstance(), reinterpret_cast<const DLGTEMPLATE*>(bytes.data()), owner,
+        &CDialog::DialogProc, reinterpret_cast<LPARAM>(this));
+    m_hostedItems.clear();
+    if (!window) return false;
+    if (m_createFailed) {
+        DestroyWindow(window);
+        return false;
+    }
+    return true;
+}
+
+bool CDialog::CreateHostedControls() {
+    if (m_hostedItems.empty()) return true;
+    m_container = std::make_unique<COleControlContainer>(m_hWnd);
+    for (const DialogTemplateItem& item : m_hostedItems) {
+        const std::wstring name(item.windowClass.text.begin(), item.windowClass.text.end());
+        CLSID clsid = {};
+        if (FAILED(CLSIDFromString(name.c_str(), &clsid))) return false;
+        RECT rect = {item.x, item.y, item.x + item.cx, item.y + item.cy};
+        MapDialogRect(m_hWnd, &rect);
+        COleControlSite* site = nullptr;
+        if (!CreateControlSite(m_container.get(), &site, item.id, clsid) || !site) return false;
+        if (FAILED(m_container->AddControl(site, clsid, item.creationData, rect, item.id,
+                                           item.style))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+BOOL CDialog::CreateControlSite(COleControlContainer* container, COleControlSite** site, UINT,
+                                REFCLSID) {
+    if (site) *site = new (std::nothrow) COleControlSite(container);
+    return TRUE;
+}
+
+IUnknown* CDialog::GetControlUnknown(int id) const {
+    COleControlSite* site = GetControlSite(id);
+    return site ? site->GetControlUnknown() : nullptr;
+}
+
+COleControlSite* CDialog::GetControlSite(int id) const {
+    return m_container ? m_container->FindSite(static_cast<UINT>(id)) : nullptr;
+}
+
+INT_PTR CDialog::DoModal() {
+    if (m_hWnd) return -1;
+    HWND owner = m_parent ? m_parent->m_hWnd : nullptr;
+    const bool enableOwner = owner && IsWindowEnabled(owner);
+    if (enableOwner) EnableWindow(owner, FALSE);
+    m_modal = true;
+    m_modalEnded = false;
+    m_modalResult = -1;
+    if (CreateFromTemplate(owner)) RunModalLoop();
+    HWND window = m_hWnd;
+    if (window) {
+        SetWindowPos(window, nullptr, 0, 0, 0, 0,
+                     SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
+    }
+    // The owner comes back before the dialog goes, so that it is the one activated.
+    if (enableOwner) EnableWindow(owner, TRUE);
+    if (owner && window && GetActiveWindow() == window) SetActiveWindow(owner);
+    if (window) DestroyWindow(window);
+    m_modal = false;
+    return m_modalResult;
+}
+
+void CDialog::RunModalLoop() {
+    bool idle = false;
+    while (!m_modalEnded && m_hWnd) {
+        MSG message;
+        // A dialog whose template is not visible shows once its start-up messages are
+        // done, unless it ended before.
+        if (!idle && !PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE)) {
+            idle = true;
+            if (!IsWindowVisible(m_hWnd)) ShowWindow(m_hWnd, SW_SHOWNORMAL);
+            continue;
+        }
+        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+        if (got == -1) break;
+        if (got == 0) {
+            PostQuitMessage(static_cast<int>(message.wParam));
+            break;
+        }
+        PumpMessage(message, m_hWnd);
+    }
+}
+
+bool CDialog::Create(CWnd* parent) {
+    if (m_hWnd) return false;
+    if (parent) m_parent = parent;
+    m_modal = false;
+    return CreateFromTemplate(m_parent ? m_parent->m_hWnd : nullptr);
+}
+
+void CDialog::EndDialog(INT_PTR result) {
+    if (!m_hWnd) return;
+    if (!m_modal) {
+        DestroyWindow(m_hWnd);
+        return;
+    }
+    m_modalResult = result;
+    m_modalEnded = true;
+    // Wakes the loop when the call came from outside a message it dispatched.
+    PostMessageW(m_hWnd, WM_NULL, 0, 0);
+}
+
+BOOL CDialog::PreTranslateMessage(MSG* message) {
+    if (!message || !m_hWnd) return FALSE;
+    if (m_container && m_container->PreTranslateMessage(message)) return TRUE;
+    return IsDialogMessageW(m_hWnd, message);
+}
+
+LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    return CallWindowProcW(m_defaultProc, m_hWnd, message, wParam, lParam);
+}
+
+void CDialog::Bind(HWND hwnd) {
+    m_hWnd = hwnd;
+    SetWindowLongPtrW(hwnd, DWLP_USER, reinterpret_cast<LONG_PTR>(this));
+    SetPropW(hwnd, kDialogProperty, this);
+    m_defaultProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CDialog::SubclassProc)));
+}
+
+void CDialog::Unbind(HWND hwnd) {
+    if (m_defaultProc) {
+        SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_defaultProc));
+    }
+    m_defaultProc = nullptr;
+    RemovePropW(hwnd, kDialogProperty);
+    SetWindowLongPtrW(hwnd, DWLP_USER, 0);
+    m_hWnd = nullptr;
+    m_modalEnded = true;
+}
 
 // A template without a position of its own puts the dialog in the top-left corner; such
 // a dialog is shown in the middle of its owner, or of the work area when it has none.
@@ -91,24 +275,41 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND hwnd, UINT message, WPARAM wParam,
     CDialog* self = nullptr;
     if (message == WM_INITDIALOG) {
         self = reinterpret_cast<CDialog*>(lParam);
-        SetWindowLongPtrW(hwnd, DWLP_USER, reinterpret_cast<LONG_PTR>(self));
-        self->m_hWnd = hwnd;
+        self->Bind(hwnd);
     } else {
         self = reinterpret_cast<CDialog*>(GetWindowLongPtrW(hwnd, DWLP_USER));
     }
     if (!self) return FALSE;
     MSG msg = {hwnd, message, wParam, lParam, 0, {0, 0}};
-    INT_PTR result = static_cast<INT_PTR>(
+    return static_cast<INT_PTR>(
         GuardMessage(msg, 0, [&]() -> LRESULT { return self->Route(message, wParam, lParam); }));
-    if (message == WM_NCDESTROY) {
-        SetWindowLongPtrW(hwnd, DWLP_USER, 0);
+}
+
+// Every message of the window passes here once the dialog is bound: the dialog's
+// WindowProc first, then what must follow the default processing.
+LRESULT CALLBACK CDialog::SubclassProc(HWND hwnd, UINT message, WPARAM wParam,
+                                       LPARAM lParam) noexcept {
+    CDialog* self = FromHandle(hwnd);
+    if (!self) return DefDlgProcW(hwnd, message, wParam, lParam);
+    MSG msg = {hwnd, message, wParam, lParam, 0, {0, 0}};
+    const LRESULT result = GuardMessage(
+        msg, 0, [&]() -> LRESULT { return self->WindowProc(message, wParam, lParam); });
+    if (message == WM_DESTROY && self->m_container) {
+        // The controls go while their windows still exist.
+        std::unique_ptr<COleControlContainer> container = std::move(self->m_container);
+        container->Teardown();
     }
+    if (message == WM_NCDESTROY) self->Unbind(hwnd);
     return result;
 }
 
 INT_PTR CDialog::Route(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_INITDIALOG: {
+            if (!CreateHostedControls()) {
+                m_createFailed = true;
+                return FALSE;
+            }
             BOOL result = OnInitDialog();
             CenterIfUnplaced();
             return result;

@@ -1,5 +1,7 @@
 #include "framework/WinApp_win.h"
 
+#include "framework/MessagePump_win.h"
+
 namespace framework {
 
 namespace {
@@ -31,10 +33,7 @@ int CWinAppEx::Run(HINSTANCE instance) {
     m_instance = instance;
     if (InitInstance()) {
         MSG msg;
-        while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
+        while (GetMessageW(&msg, nullptr, 0, 0) > 0) PumpMessage(msg, nullptr);
     }
     return ExitInstance();
 }

@@ -6,6 +6,9 @@
 #define IDI_APP 128
 #define IDB_FORCE_UPDATE 193
 
+// Accelerators of the main window
+#define IDR_MAIN_ACCEL 176
+
 // Dialog templates
 #define IDD_MAIN 102
 #define IDD_FORCE_UPDATE 192
@@ -15,9 +18,15 @@
 #define IDC_FORCE_HEADING 1036
 #define IDC_SIDE_TOGGLE 1002
 #define IDC_LOADING 1015
+#define IDC_EVENT_SOURCE 1001  // hosted control, not visible
+#define IDC_PLAYER 1012        // hosted player control
+
+// Commands
+#define IDM_HIDE_TO_TRAY 32781
 
 // Strings
 #define IDS_MAIN_TITLE 191
 #define IDS_DAMAGED_INSTALL 192
 #define IDS_WARNING_SUFFIX 193
+#define IDS_CONNECTING 202
 #define IDS_CONFIG_WRITE_FAILED 208

@@ -5,6 +5,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "framework/DialogTemplate.h"
 #include "framework/WinApp_win.h"
 #include "res/resource.h"
 
@@ -107,6 +108,39 @@ TEST(Dialog, MissingTemplateFailsWithoutRunning) {
         Missing() : CDialog(31999) {}
     } dialog;
     EXPECT_EQ(dialog.DoModal(), -1);
+}
+
+TEST(Dialog, MainAcceleratorsHideToTheTrayOnAltF4) {
+    HACCEL table = LoadAcceleratorsW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAIN_ACCEL));
+    ASSERT_NE(table, nullptr);
+    ACCEL entries[4] = {};
+    ASSERT_EQ(CopyAcceleratorTableW(table, entries, 4), 1);
+    EXPECT_EQ(entries[0].fVirt & (FVIRTKEY | FALT | FSHIFT | FCONTROL), FVIRTKEY | FALT);
+    EXPECT_EQ(entries[0].key, VK_F4);
+    EXPECT_EQ(entries[0].cmd, 32781);
+    DestroyAcceleratorTable(table);
+}
+
+// The templates the resource compiler writes come back byte for byte, so that a copy
+// without the hosted controls differs from the original in those items only.
+TEST(Dialog, ProgramTemplatesSurviveReadingAndWriting) {
+    for (UINT id : {IDD_MAIN, IDD_FORCE_UPDATE}) {
+        SCOPED_TRACE(id);
+        HMODULE module = GetModuleHandleW(nullptr);
+        HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(id), RT_DIALOG);
+        ASSERT_NE(found, nullptr);
+        const uint8_t* bytes =
+            static_cast<const uint8_t*>(LockResource(LoadResource(module, found)));
+        const size_t size = SizeofResource(module, found);
+        DialogTemplate parsed;
+        ASSERT_TRUE(ParseDialogTemplate(bytes, size, parsed));
+        EXPECT_TRUE(parsed.extended);
+        EXPECT_FALSE(parsed.items.empty());
+        std::vector<uint8_t> written = WriteDialogTemplate(parsed);
+        std::vector<uint8_t> original(bytes, bytes + size);
+        original.resize(written.size(), 0);  // the last item's padding
+        EXPECT_EQ(written, original);
+    }
 }
 
 }  // namespace
