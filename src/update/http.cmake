@@ -1,8 +1,10 @@
 # The HTTP client of the update service and the usage reports.
 target_sources(pelbo_portable PRIVATE HttpClient.cpp)
 
-pelbo_unit_tests(tests/HttpClient_test.cpp)
-pelbo_win_tests(tests/HttpClient_test.cpp)
+set(http_contract ${PROJECT_SOURCE_DIR}/src/platform/tests/HttpTransportContract.cpp
+    ${PROJECT_SOURCE_DIR}/src/platform/tests/HttpTransportFake_test.cpp)
+pelbo_unit_tests(tests/HttpClient_test.cpp ${http_contract})
+pelbo_win_tests(tests/HttpClient_test.cpp ${http_contract})
 
 if(PELBO_WINDOWS)
     # Windows tests run the WinINet transport against the demo update service, which they

@@ -89,6 +89,13 @@ std::optional<uint64_t> RangeStart(const std::wstring& headers) {
     return start;
 }
 
+// "http://host:port/" of an address.
+std::wstring OriginOf(const std::wstring& url) {
+    std::size_t scheme = url.find(L"://");
+    std::size_t path = url.find(L'/', scheme == std::wstring::npos ? 0 : scheme + 3);
+    return path == std::wstring::npos ? url + L"/" : url.substr(0, path + 1);
+}
+
 }  // namespace
 
 FakeHttpReply FakeHttpReply::Ok(std::string body) {
@@ -115,7 +122,17 @@ std::unique_ptr<IHttpReply> FakeHttpTransport::Answer(const FakeHttpReply& reply
 std::optional<FakeHttpReply> FakeHttpTransport::Serve(const std::wstring& url,
                                                       const std::wstring& headers) {
     auto it = m_resources.find(url);
-    if (it == m_resources.end()) return std::nullopt;
+    if (it == m_resources.end()) {
+        // A host that serves resources answers any other address with 404.
+        for (const auto& [served, content] : m_resources) {
+            if (OriginOf(served) != OriginOf(url)) continue;
+            FakeHttpReply missing = FakeHttpReply::Ok("Not Found");
+            missing.status = 404;
+            missing.statusText = L"Not Found";
+            return missing;
+        }
+        return std::nullopt;
+    }
     const std::string& content = it->second;
     std::optional<uint64_t> start = RangeStart(headers);
     if (!start || *start == 0) return FakeHttpReply::Ok(content);

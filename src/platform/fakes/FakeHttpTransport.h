@@ -51,8 +51,8 @@ public:
 
     // Replies are handed out in the order they were scripted.
     void Script(FakeHttpReply reply) { m_script.push_back(std::move(reply)); }
-    // Serves `content` at `url` (OpenUrl, after the script): 200 with its length, 206 with
-    // Content-Range for "Range: bytes=N-" inside it, 416 past its end.
+    // Serves `content` at `url` (OpenUrl, after the script): 200 with its length, 206 for
+    // "Range: bytes=N-" inside it, 416 past its end; other addresses of that host get 404.
     void AddResource(const std::wstring& url, std::string content);
     // The error of Send and OpenUrl when nothing is scripted or served.
     void SetUnscriptedError(uint32_t error) { m_unscriptedError = error; }

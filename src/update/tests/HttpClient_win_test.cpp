@@ -9,6 +9,7 @@
 
 #include "platform/Text.h"
 #include "platform/Win32Platform_win.h"
+#include "platform/tests/HttpTransportContract.h"
 #include "services/DemoUpdateService_win.h"
 #include "update/HttpClient.h"
 
@@ -183,6 +184,36 @@ TEST_F(HttpClientWin, RefusedConnectionIsReportedAsNoConnectionByTheConnectivity
     EXPECT_TRUE(client.LookupErrorText(platform::kNetNoConnection, &text));
     EXPECT_EQ(text, L"网络连接已经断开");
 }
+
+class WinInetTransportContract
+    : public ::testing::TestWithParam<platform::contract::HttpTransportCase> {
+protected:
+    static void SetUpTestSuite() {
+        service = new testsupport::DemoUpdateService;
+        started = service->Start(kCatalogue);
+    }
+    static void TearDownTestSuite() {
+        delete service;
+        service = nullptr;
+    }
+    static testsupport::DemoUpdateService* service;
+    static bool started;
+};
+
+testsupport::DemoUpdateService* WinInetTransportContract::service = nullptr;
+bool WinInetTransportContract::started = false;
+
+TEST_P(WinInetTransportContract, Holds) {
+    ASSERT_TRUE(started) << platform::ToUtf8(service->Error());
+    std::unique_ptr<platform::IHttpTransport> transport = platform::MakeWin32HttpTransport();
+    platform::contract::HttpSite site{*transport, service->Url(L"/packages/generated-100000.bin"),
+                                      kPackageSize, service->Url(L"/packages/missing.bin")};
+    GetParam().run(site);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WinInetTransportContract,
+                         ::testing::ValuesIn(platform::contract::HttpTransportCases()),
+                         platform::contract::CaseName());
 
 }  // namespace
 }  // namespace update
