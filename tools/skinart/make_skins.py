@@ -394,7 +394,7 @@ def menu_row(skin):
         r = math.hypot(dx, dy)
         a = (math.degrees(math.atan2(dy, dx)) + 360 + 22.5) % 45
         tooth = 14 < a < 31
-        return 2.6 < r <= (7.4 if tooth else 5.6)
+        return 2.9 < r <= (7.4 if tooth else 5.5)
     paint(c, gear, g, (12, 6, 32, 27))
     # Help page (58..81): a question mark in a ring.
     cx = 69.5
