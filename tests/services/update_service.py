@@ -49,7 +49,7 @@ import threading
 import time
 import urllib.parse
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
-from xml.sax.saxutils import escape, quoteattr
+from xml.sax.saxutils import escape
 
 SERVICE_PATH = "/subscriberservice.asmx/"
 PACKAGE_PREFIX = "/packages/"
@@ -64,6 +64,11 @@ DEFAULT_SWITCHES = {
     "raw_reply": None,
 }
 BLOCK = 64 * 1024
+
+
+def quoteattr(value):
+    """An attribute value in double quotes, as the web service's serializer writes it."""
+    return '"%s"' % escape(value, {'"': "&quot;"})
 
 
 def demo_catalogue(packages):
