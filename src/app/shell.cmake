@@ -25,14 +25,20 @@ if(PELBO_WINDOWS)
         ${res}/Pelbo-Tamrix.rc)
     pelbo_flags(Pelbo-Tamrix)
     add_dependencies(Pelbo-Tamrix resource_ids)
+    # The web host of the update texts, as a narrow string in a header: the resource
+    # compiler takes UTF-8 only in narrow strings and loses the quotes of a -D value.
+    file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/WebHost.rc.h
+        CONTENT "#define PELBO_WEB_HOST_NARROW \"${PELBO_WEB_HOST}\"\n")
     set_source_files_properties(${res}/Pelbo-Tamrix.rc PROPERTIES
-        OBJECT_DEPENDS "${res}/resource.h;${res}/Pelbo-Tamrix.ico;${res}/ForceUpdate.bmp;${res}/Pelbo-Tamrix.manifest")
+        OBJECT_DEPENDS "${res}/resource.h;${res}/Pelbo-Tamrix.ico;${res}/ForceUpdate.bmp;${res}/Pelbo-Tamrix.manifest;${CMAKE_BINARY_DIR}/generated/WebHost.rc.h")
+    target_include_directories(Pelbo-Tamrix PRIVATE ${CMAKE_BINARY_DIR}/generated)
     target_link_libraries(Pelbo-Tamrix PRIVATE pelbo_win)
     target_link_options(Pelbo-Tamrix PRIVATE ${PELBO_STATIC_LINK} -municode)
     set_target_properties(Pelbo-Tamrix PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PELBO_PROGRAM_DIR})
 
     # The Windows tests use the program's resources (dialog templates, strings, version).
     target_sources(win_tests PRIVATE ${res}/Pelbo-Tamrix.rc)
+    target_include_directories(win_tests PRIVATE ${CMAKE_BINARY_DIR}/generated)
     add_dependencies(win_tests Pelbo-Tamrix)
 endif()
 pelbo_win_tests(${CMAKE_CURRENT_LIST_DIR}/tests/TamriPlayerApp_win_test.cpp)

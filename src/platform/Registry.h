@@ -16,6 +16,7 @@ constexpr RegStatus kRegFileNotFound = 2;
 constexpr RegStatus kRegAccessDenied = 5;
 constexpr RegStatus kRegInvalidParameter = 87;
 constexpr RegStatus kRegMoreData = 234;
+constexpr RegStatus kRegNoMoreItems = 259;
 
 enum class RegRoot { CurrentUser, LocalMachine };
 enum class RegAccess { Read, AllAccess };
@@ -47,6 +48,12 @@ public:
     virtual RegStatus DeleteValue(RegKey key, const std::wstring& name) = 0;
     // Removes a key with everything below it.
     virtual RegStatus DeleteTree(RegRoot root, const std::wstring& subKey) = 0;
+    // Removes a key that has no subkeys (kRegAccessDenied when it has some).
+    virtual RegStatus DeleteKey(RegRoot root, const std::wstring& subKey) = 0;
+    // The name of the subkey at `index` (0, 1, ...); kRegNoMoreItems past the last one and
+    // kRegMoreData when the name needs more than `capacity` UTF-16 units with terminator.
+    virtual RegStatus EnumSubKey(RegKey key, uint32_t index, std::size_t capacity,
+                                 std::wstring* name) = 0;
 };
 
 }  // namespace platform

@@ -94,6 +94,24 @@ public:
         if (path.empty()) return kRegInvalidParameter;
         return RegDeleteTreeW(RootKey(root), path.c_str());
     }
+
+    RegStatus DeleteKey(RegRoot root, const std::wstring& subKey) override {
+        std::wstring path = WithoutTrailingBackslashes(subKey);
+        if (path.empty()) return kRegInvalidParameter;
+        return RegDeleteKeyW(RootKey(root), path.c_str());
+    }
+
+    RegStatus EnumSubKey(RegKey key, uint32_t index, std::size_t capacity,
+                         std::wstring* name) override {
+        if (!key || capacity == 0 || capacity > 256) return kRegInvalidParameter;
+        wchar_t buffer[256] = {};
+        DWORD length = static_cast<DWORD>(capacity);
+        LSTATUS status =
+            RegEnumKeyExW(ToHkey(key), index, buffer, &length, nullptr, nullptr, nullptr, nullptr);
+        if (status != ERROR_SUCCESS) return status;
+        if (name) name->assign(buffer, length);
+        return kRegOk;
+    }
 };
 
 }  // namespace

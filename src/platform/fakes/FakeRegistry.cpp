@@ -8,6 +8,7 @@
 namespace platform {
 
 struct FakeRegistry::Node {
+    std::wstring spelling;                                   // the name as created
     std::map<std::wstring, std::unique_ptr<Node>> children;  // by folded name
     std::map<std::wstring, RegValue> values;                 // by folded name
 };
@@ -46,11 +47,25 @@ FakeRegistry::Node* FakeRegistry::Find(RegRoot root, const Path& path) const {
     return node;
 }
 
-FakeRegistry::Node& FakeRegistry::Make(RegRoot root, const Path& path) {
+FakeRegistry::Node& FakeRegistry::Make(RegRoot root, const Path& path, const std::wstring& subKey) {
+    // The names as the caller spelled them, for enumeration.
+    std::vector<std::wstring> spelled;
+    std::wstring part;
+    for (wchar_t c : subKey + L"\\") {
+        if (c != L'\\') {
+            part.push_back(c);
+        } else if (!part.empty()) {
+            spelled.push_back(part);
+            part.clear();
+        }
+    }
     Node* node = &Root(root);
-    for (const std::wstring& name : path) {
-        std::unique_ptr<Node>& child = node->children[name];
-        if (!child) child = std::make_unique<Node>();
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        std::unique_ptr<Node>& child = node->children[path[i]];
+        if (!child) {
+            child = std::make_unique<Node>();
+            child->spelling = i < spelled.size() ? spelled[i] : path[i];
+        }
         node = child.get();
     }
     return *node;
@@ -95,7 +110,7 @@ RegStatus FakeRegistry::CreateKey(RegRoot root, const std::wstring& subKey, RegK
     *key = nullptr;
     Path path = SplitPath(subKey);
     if (WritesDenied(root, path)) return kRegAccessDenied;
-    Make(root, path);
+    Make(root, path, subKey);
     *key = NewHandle(root, std::move(path), RegAccess::AllAccess);
     return kRegOk;
 }
@@ -150,13 +165,38 @@ RegStatus FakeRegistry::DeleteTree(RegRoot root, const std::wstring& subKey) {
     return kRegOk;
 }
 
+RegStatus FakeRegistry::DeleteKey(RegRoot root, const std::wstring& subKey) {
+    Path path = SplitPath(subKey);
+    if (path.empty()) return kRegInvalidParameter;
+    Node* parent = Find(root, Path(path.begin(), path.end() - 1));
+    if (!parent || !parent->children.count(path.back())) return kRegFileNotFound;
+    if (WritesDenied(root, path)) return kRegAccessDenied;
+    if (!parent->children[path.back()]->children.empty()) return kRegAccessDenied;
+    parent->children.erase(path.back());
+    return kRegOk;
+}
+
+RegStatus FakeRegistry::EnumSubKey(RegKey key, uint32_t index, std::size_t capacity,
+                                   std::wstring* name) {
+    const Handle* handle = nullptr;
+    Node* node = nullptr;
+    if (RegStatus status = Resolve(key, &handle, &node)) return status;
+    if (index >= node->children.size()) return kRegNoMoreItems;
+    auto it = node->children.begin();
+    std::advance(it, index);
+    const std::wstring& spelled = it->second->spelling;
+    if (Utf16Length(spelled) + 1 > capacity) return kRegMoreData;
+    if (name) *name = spelled;
+    return kRegOk;
+}
+
 void FakeRegistry::DenyWrites(RegRoot root, const std::wstring& subKey) {
     m_denied.emplace_back(root, SplitPath(subKey));
 }
 
 void FakeRegistry::Put(RegRoot root, const std::wstring& subKey, const std::wstring& name,
                        RegValue value) {
-    Make(root, SplitPath(subKey)).values[FoldAscii(name)] = std::move(value);
+    Make(root, SplitPath(subKey), subKey).values[FoldAscii(name)] = std::move(value);
 }
 
 void FakeRegistry::PutString(RegRoot root, const std::wstring& subKey, const std::wstring& name,

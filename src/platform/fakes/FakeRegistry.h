@@ -40,6 +40,9 @@ public:
                        const std::vector<uint8_t>& data) override;
     RegStatus DeleteValue(RegKey key, const std::wstring& name) override;
     RegStatus DeleteTree(RegRoot root, const std::wstring& subKey) override;
+    RegStatus DeleteKey(RegRoot root, const std::wstring& subKey) override;
+    RegStatus EnumSubKey(RegKey key, uint32_t index, std::size_t capacity,
+                         std::wstring* name) override;
 
     // A user without write rights: opening for all access, creating keys and every
     // write fail with kRegAccessDenied.
@@ -79,7 +82,7 @@ private:
     static Path SplitPath(const std::wstring& subKey);
     Node& Root(RegRoot root) const;
     Node* Find(RegRoot root, const Path& path) const;
-    Node& Make(RegRoot root, const Path& path);
+    Node& Make(RegRoot root, const Path& path, const std::wstring& subKey);
     bool WritesDenied(RegRoot root, const Path& path) const;
     RegKey NewHandle(RegRoot root, Path path, RegAccess access);
     // The open key behind a handle, or the status to return.

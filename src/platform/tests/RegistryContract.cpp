@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/Text.h"
 
 namespace platform::contract {
@@ -204,6 +206,39 @@ void EmptyValueFitsAnEmptyBuffer(IRegistry& registry, const std::wstring& base) 
     EXPECT_TRUE(read.data.empty());
 }
 
+void SubKeysEnumerateWithTheirSpellingUntilNoMoreItems(IRegistry& registry,
+                                                       const std::wstring& base) {
+    { OpenKey child(registry, Create(registry, base + L"\\main.exe")); }
+    { OpenKey child(registry, Create(registry, base + L"\\Resource.exe")); }
+    { OpenKey child(registry, Create(registry, base + L"\\" + std::wstring(64, L'x'))); }
+    OpenKey key(registry, Create(registry, base));
+    std::vector<std::wstring> names;
+    uint32_t index = 0;
+    std::wstring name;
+    RegStatus status = kRegOk;
+    for (; index < 10; ++index) {
+        status = registry.EnumSubKey(key.Get(), index, 64, &name);
+        if (status == kRegNoMoreItems) break;
+        if (status == kRegOk) names.push_back(name);
+    }
+    EXPECT_EQ(index, 3u) << "the long name still takes its index";
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"Resource.exe", L"main.exe"}));
+}
+
+void DeleteKeyRemovesOnlyAKeyWithoutSubkeys(IRegistry& registry, const std::wstring& base) {
+    {
+        OpenKey child(registry, Create(registry, base + L"\\dll.exe"));
+        ASSERT_EQ(registry.SetValue(child.Get(), L"Path", kRegSz, ToRegString(L"C:\\a.exe")),
+                  kRegOk);
+    }
+    EXPECT_NE(registry.DeleteKey(kUser, base), kRegOk);
+    EXPECT_EQ(Open(registry, base + L"\\dll.exe", RegAccess::Read), kRegOk);
+    EXPECT_EQ(registry.DeleteKey(kUser, base + L"\\dll.exe"), kRegOk);
+    EXPECT_EQ(registry.DeleteKey(kUser, base), kRegOk);
+    EXPECT_EQ(Open(registry, base, RegAccess::Read), kRegFileNotFound);
+}
+
 }  // namespace
 
 const std::vector<RegistryCase>& RegistryCases() {
@@ -225,6 +260,9 @@ const std::vector<RegistryCase>& RegistryCases() {
         {"KeyOpenedForReadingRefusesWrites", KeyOpenedForReadingRefusesWrites},
         {"DefaultValueHasTheEmptyName", DefaultValueHasTheEmptyName},
         {"EmptyValueFitsAnEmptyBuffer", EmptyValueFitsAnEmptyBuffer},
+        {"SubKeysEnumerateWithTheirSpellingUntilNoMoreItems",
+         SubKeysEnumerateWithTheirSpellingUntilNoMoreItems},
+        {"DeleteKeyRemovesOnlyAKeyWithoutSubkeys", DeleteKeyRemovesOnlyAKeyWithoutSubkeys},
     };
     return cases;
 }

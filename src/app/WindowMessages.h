@@ -1,0 +1,17 @@
+#pragma once
+// The program's private window messages and what they carry. Worker threads post them to
+// the main window; the main window's thread does the work.
+
+namespace app {
+
+// The update client has started the updater and the client must end: run the exit
+// sequence. wParam 0, lParam 0.
+constexpr unsigned kWmUpdateExit = 0x0400 + 1005;  // 2029
+// The update client has processed a package (or the user declined the offer).
+// wParam: 1 when the update is mandatory, else 0. lParam: the value the window writes to
+// "UpgradePopup" (1 after a finished download, 0 after a declined offer).
+constexpr unsigned kWmUpdateProcessed = 0x0400 + 1007;  // 2031
+// Starts the update-check thread. wParam 0, lParam 0.
+constexpr unsigned kWmStartUpdateCheck = 0x0400 + 1009;  // 2033
+
+}  // namespace app

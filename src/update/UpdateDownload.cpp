@@ -1,0 +1,273 @@
+// Downloads of the update client: the download thread, resumed transfers, the record of
+// finished packages, and the threads' lifetime.
+
+#include <chrono>
+#include <vector>
+
+#include "app/WindowMessages.h"
+#include "platform/Text.h"
+#include "update/Sha256.h"
+#include "update/UpdateManager.h"
+#include "update/UpdateRegistry.h"
+
+namespace update {
+
+namespace {
+
+constexpr uint32_t kStatusOk = 200;
+constexpr uint32_t kStatusPartial = 206;
+constexpr uint32_t kStatusRangeNotSatisfiable = 416;
+
+std::wstring ParentFolder(const std::wstring& path) {
+    std::size_t slash = path.rfind(L'\\');
+    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
+}
+
+}  // namespace
+
+void UpdateManager::RunThread(std::thread* slot, std::function<void()> body) {
+    // Called with m_threadLock held and `slot` empty or finished.
+    if (slot->joinable()) slot->join();
+    ++m_running;
+    *slot = std::thread([this, body = std::move(body)]() noexcept {
+        try {
+            body();
+        } catch (...) {
+            // Nothing may escape a thread; the next check starts over.
+        }
+        std::lock_guard<std::mutex> hold(m_threadLock);
+        --m_running;
+        m_threadChanged.notify_all();
+    });
+}
+
+bool UpdateManager::StartOfferThread(platform::WindowHandle window, IUpdatePrompt& prompt) {
+    std::lock_guard<std::mutex> hold(m_threadLock);
+    if (m_stop || m_running > 0) return false;
+    RunThread(&m_offerThread, [this, window, &prompt] { UpdateOfferThread(window, prompt); });
+    return true;
+}
+
+void UpdateManager::Stop() {
+    std::lock_guard<std::mutex> hold(m_threadLock);
+    m_stop = true;
+    m_threadChanged.notify_all();
+}
+
+bool UpdateManager::Join(uint32_t timeoutMs) {
+    std::unique_lock<std::mutex> hold(m_threadLock);
+    if (!m_threadChanged.wait_for(hold, std::chrono::milliseconds(timeoutMs),
+                                  [this] { return m_running == 0; })) {
+        return false;
+    }
+    // The bodies have returned; the joins are immediate.
+    std::thread offer = std::move(m_offerThread);
+    std::thread download = std::move(m_downloadThread);
+    hold.unlock();
+    if (offer.joinable() && offer.get_id() != std::this_thread::get_id()) offer.join();
+    if (download.joinable()) download.join();
+    return true;
+}
+
+bool UpdateManager::Pause(uint32_t milliseconds) {
+    std::unique_lock<std::mutex> hold(m_threadLock);
+    return !m_threadChanged.wait_for(hold, std::chrono::milliseconds(milliseconds),
+                                     [this] { return m_stop.load(); });
+}
+
+void UpdateManager::StartUpdateCheck(bool recheck) {
+    {
+        // One download thread per process, and the entry list is its own while it runs:
+        // an earlier one finishes first.
+        std::unique_lock<std::mutex> hold(m_threadLock);
+        std::thread earlier = std::move(m_downloadThread);
+        hold.unlock();
+        if (earlier.joinable()) earlier.join();
+    }
+    if (m_stop) return;
+    m_recheck = recheck;
+    bool pending = false;
+    if (!CheckForUpdates(&pending) || !pending) return;
+    UpdateKey pendingKey(m_services.config.Services().registry);
+    if (pendingKey.Create(PendingKey())) pendingKey.SetString(L"", m_offeredVersion);
+    pendingKey.Close();
+    std::lock_guard<std::mutex> hold(m_threadLock);
+    if (m_stop) return;
+    RunThread(&m_downloadThread, [this] { DownloadThread(); });
+}
+
+void UpdateManager::DownloadThread() {
+    for (UpdateEntry& entry : m_entries) {
+        if (m_stop) break;
+        if (entry.link.empty()) continue;
+        if (QueryRemoteSize(entry.link, &entry.totalSize) != 0) continue;
+        bool complete = DownloadFile(entry);
+        RecordDownload(entry, complete);
+    }
+}
+
+uint32_t UpdateManager::QueryRemoteSize(const std::wstring& link, uint32_t* size) {
+    if (link.empty()) return platform::kNetNameNotResolved;
+    *size = 0;
+    uint32_t error = 0;
+    std::unique_ptr<platform::IHttpReply> reply =
+        m_services.transport.OpenUrl(HttpClient::kPostAgent, link, L"", &error);
+    if (!reply) return error ? error : platform::kNetCannotConnect;
+    if (reply->IsHttp()) {
+        uint32_t status = 0;
+        if (!reply->Status(&status, &error)) return error;
+        if (status != kStatusOk) return status;
+        if (!reply->ContentLength(size, &error))
+            return error ? error : platform::kNetHeaderNotFound;
+    } else if (!reply->BytesAvailable(size, &error)) {
+        return error;
+    }
+    return 0;
+}
+
+bool UpdateManager::DownloadFile(UpdateEntry& entry) {
+    if (entry.link.empty() || entry.fileName.empty() || entry.name.empty()) return false;
+    platform::IDownloadFiles& files = m_services.files;
+    const std::wstring partial = entry.fileName + L".tmp";
+    std::wstring folder = ParentFolder(partial);
+    if (!folder.empty() && !files.IsFolder(folder)) files.CreateFolders(folder);
+
+    bool existed = false;
+    std::unique_ptr<platform::IFile> file = files.OpenReadWrite(partial, &existed);
+    if (!file) return false;
+    // Resume from what the file really holds: a record ahead of the file would leave a
+    // hole of zeros in the package.
+    uint32_t offset = 0;
+    if (existed && entry.downloaded > 0) {
+        uint64_t size = file->Size();
+        offset = size < entry.downloaded ? static_cast<uint32_t>(size) : entry.downloaded;
+    }
+
+    uint32_t error = 0;
+    std::unique_ptr<platform::IHttpReply> reply;
+    if (offset > 0) {
+        reply = m_services.transport.OpenUrl(HttpClient::kPostAgent, entry.link,
+                                             L"Range: bytes=" + std::to_wstring(offset) + L"-\r\n",
+                                             &error);
+        if (!reply) return false;
+        uint32_t status = 0;
+        bool http = reply->IsHttp();
+        if (http && !reply->Status(&status, &error)) return false;
+        if (http && status == kStatusRangeNotSatisfiable) {
+            // The file on record is at least as long as the remote one: fetch it anew.
+            reply.reset();
+            offset = 0;
+        } else if (!http || status == kStatusOk) {
+            offset = 0;  // the whole file comes again
+        } else if (status != kStatusPartial) {
+            return false;
+        }
+    }
+    if (!reply) {
+        reply = m_services.transport.OpenUrl(HttpClient::kPostAgent, entry.link, L"", &error);
+        if (!reply) return false;
+        uint32_t status = kStatusOk;
+        if (reply->IsHttp() && (!reply->Status(&status, &error) || status != kStatusOk)) {
+            return false;
+        }
+    }
+    if (!file->Seek(offset)) return false;
+    if (offset == 0 && !file->Truncate()) return false;
+    entry.downloaded = offset;
+
+    UpdateKey sub(m_services.config.Services().registry);
+    if (!sub.Create(PendingKey() + L"\\" + entry.name)) return false;
+    sub.SetDword(L"UpdFileBytes", entry.downloaded);
+
+    bool complete = false;
+    int emptyReads = 0;
+    std::vector<uint8_t> chunk(kChunk);
+    while (!m_stop) {
+        uint32_t read = 0;
+        if (!reply->Read(chunk.data(), kChunk, &read, &error)) break;
+        if (read > 0) {
+            emptyReads = 0;
+            if (!file->Write(chunk.data(), read)) break;
+            entry.downloaded += read;
+            sub.SetDword(L"UpdFileBytes", entry.downloaded);
+        } else if (entry.downloaded >= entry.totalSize) {
+            complete = true;
+            break;
+        } else if (++emptyReads >= kMaxEmptyReads) {
+            break;  // the transfer ended early; the next check resumes it
+        }
+        std::this_thread::yield();
+    }
+    sub.Close();
+    file.reset();
+    reply.reset();
+    if (!complete) return false;
+
+    if (!VerifyDownload(entry, partial)) {
+        // Not the package the service named: drop it and fetch it anew next time.
+        files.DeleteFile(partial);
+        entry.downloaded = 0;
+        UpdateKey again(m_services.config.Services().registry);
+        if (again.Open(PendingKey() + L"\\" + entry.name, platform::RegAccess::AllAccess)) {
+            again.SetDword(L"UpdFileBytes", 0);
+        }
+        return false;
+    }
+    if (!files.MoveReplace(partial, entry.fileName)) return false;
+    return true;
+}
+
+bool UpdateManager::VerifyDownload(const UpdateEntry& entry, const std::wstring& path) {
+    if (entry.hasExpectedSize && entry.downloaded != entry.expectedSize) return false;
+    if (entry.sha256.empty()) return true;
+    std::unique_ptr<platform::IFile> file = m_services.files.OpenRead(path);
+    if (!file) return false;
+    Sha256 hash;
+    std::vector<uint8_t> chunk(64 * 1024);
+    uint64_t total = 0;
+    for (;;) {
+        uint32_t read = 0;
+        if (!file->Read(chunk.data(), static_cast<uint32_t>(chunk.size()), &read)) return false;
+        if (read == 0) break;
+        hash.Update(chunk.data(), read);
+        total += read;
+    }
+    return total == entry.downloaded && hash.FinishHex() == entry.sha256;
+}
+
+void UpdateManager::RecordDownload(const UpdateEntry& entry, bool complete) {
+    platform::IRegistry& registry = m_services.config.Services().registry;
+    bool recorded = false;
+    if (complete && entry.downloaded == entry.totalSize && entry.totalSize != 0) {
+        UpdateKey installed(registry);
+        if (installed.Create(InstalledKey())) {
+            installed.SetDword(L"NUM", 1);
+            UpdateKey sub(registry);
+            if (sub.Create(InstalledKey() + L"\\" + entry.name)) {
+                sub.SetString(L"Path", entry.fileName);
+                sub.SetString(L"CabID", entry.id);
+                sub.SetDword(L"Force", m_forced ? 1 : 0);
+                // At most 259 UTF-16 units, without splitting a surrogate pair.
+                std::u16string note = platform::ToUtf16(m_releaseNote);
+                if (note.size() > 259) {
+                    std::size_t cut = 259;
+                    if (note[cut - 1] >= 0xD800 && note[cut - 1] <= 0xDBFF) --cut;
+                    note.resize(cut);
+                }
+                sub.SetString(L"Note", platform::FromUtf16(note));
+                recorded = true;
+            }
+        }
+    }
+    if (complete && entry.downloaded >= entry.totalSize) {
+        m_services.transport.DeleteCacheEntry(entry.link);
+        registry.DeleteTree(platform::RegRoot::CurrentUser, PendingKey() + L"\\" + entry.name);
+        if (entry.downloaded > entry.totalSize) m_services.files.DeleteFile(entry.fileName);
+    }
+    // Only a package that is really waiting for the updater is worth the update button.
+    if (recorded && m_window && m_services.windows.IsWindow(m_window)) {
+        m_services.windows.Post(m_window, app::kWmUpdateProcessed, m_forced ? 1 : 0, 1);
+    }
+}
+
+}  // namespace update

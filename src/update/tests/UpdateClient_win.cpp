@@ -1,0 +1,85 @@
+// A stand-in for the main window in the update scenarios: runs the update check with the
+// Win32 services against the update service on 127.0.0.1:<port>, counts the "package
+// processed" messages on a message-only window, and exits with that count once the
+// download thread has ended (or is stopped after <seconds>).
+//
+//   update_client.exe <port> [seconds]
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "app/ConfigStore.h"
+#include "app/WindowMessages.h"
+#include "platform/UpdatePlatform_win.h"
+#include "platform/Win32Platform_win.h"
+#include "update/FileVersionReader.h"
+#include "update/UpdateManager.h"
+
+namespace {
+
+int g_processed = 0;
+
+LRESULT CALLBACK CounterProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == app::kWmUpdateProcessed) {
+        ++g_processed;
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc < 2) return 100;
+    const uint16_t port = static_cast<uint16_t>(_wtoi(argv[1]));
+    const DWORD seconds = argc > 2 ? static_cast<DWORD>(_wtoi(argv[2])) : 120;
+
+    WNDCLASSW windowClass = {};
+    windowClass.lpfnWndProc = CounterProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"PelboUpdateClientCounter";
+    RegisterClassW(&windowClass);
+    HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                  nullptr, windowClass.hInstance, nullptr);
+    if (!window) return 101;
+
+    platform::Win32Platform win32;
+    app::ConfigStore config(win32.Services(), L"update_client");
+    std::unique_ptr<platform::IDownloadFiles> files = platform::MakeWin32DownloadFiles();
+    std::unique_ptr<platform::IHttpTransport> http = platform::MakeWin32HttpTransport();
+    std::unique_ptr<platform::IShell> shell = platform::MakeWin32Shell();
+    std::unique_ptr<platform::IWindowPoster> windows = platform::MakeWin32WindowPoster();
+    update::UpdateService service(*http, L"127.0.0.1", port);
+    update::UpdateServices services{
+        config, *files, *http, *shell, *windows, [](const std::wstring& path) {
+            update::FileVersionReader reader;
+            if (path.empty()) {
+                reader.LoadSelf();
+            } else {
+                reader.Load(path);
+            }
+            return reader.ClientVersionString();
+        }};
+    auto manager = std::make_unique<update::UpdateManager>(services, service);
+    manager->SetWindow(window);
+    manager->StartUpdateCheck(false);
+
+    const DWORD start = GetTickCount();
+    bool stopped = false;
+    while (!manager->Join(0)) {
+        if (!stopped && GetTickCount() - start > seconds * 1000) {
+            manager->Stop();
+            stopped = true;
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    }
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    manager.reset();
+    DestroyWindow(window);
+    return g_processed;
+}

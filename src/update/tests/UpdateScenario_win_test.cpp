@@ -1,0 +1,225 @@
+// The update client against the demo update service, as the program runs it: a client
+// process checks, downloads and records; the scenarios end it in the middle of a
+// transfer, make the service ignore ranges, stop a transfer, refuse a package or send a
+// wrong digest, and look at the registry, the files and the service's request log.
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/Text.h"
+#include "platform/UpdatePlatform_win.h"
+#include "platform/Win32Platform_win.h"
+#include "services/DemoUpdateService_win.h"
+#include "update/HttpClient.h"
+#include "update/Sha256.h"
+#include "update/UpdateRegistry.h"
+
+namespace update {
+namespace {
+
+const std::wstring kPendingKey = L"Software\\Orvex\\Zereru\\Upd";
+const std::wstring kInstalledKey = L"Software\\Orvex\\Zereru\\SetupInfo";
+constexpr uint32_t kMainSize = 600000;
+constexpr uint32_t kDllSize = 70000;
+
+std::string Catalogue() {
+    return "{\"result\": 0, \"version\": \"1.0.0.2.Zereru\", \"forced\": 0, \"note\": \"demo\","
+           " \"updates\": [{\"id\": \"main-1\", \"name\": \"main.exe\", \"generated\": " +
+           std::to_string(kMainSize) +
+           "}, {\"id\": \"dll-1\", \"name\": \"dll.exe\", \"generated\": " +
+           std::to_string(kDllSize) + "}]}";
+}
+
+std::wstring TestFolder() {
+    wchar_t path[MAX_PATH] = {};
+    DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring full(path, length);
+    return full.substr(0, full.find_last_of(L'\\') + 1);
+}
+
+class UpdateScenario : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Clean();
+        ASSERT_TRUE(m_service.Start(Catalogue())) << platform::ToUtf8(m_service.Error());
+    }
+    void TearDown() override {
+        m_service.Stop();
+        Clean();
+    }
+    void Clean() {
+        m_registry->DeleteTree(platform::RegRoot::CurrentUser, kPendingKey);
+        m_registry->DeleteTree(platform::RegRoot::CurrentUser, kInstalledKey);
+        std::wstring folder = m_files->TempFolder() + L"update_client.exe\\Upgrade";
+        for (const platform::FolderEntry& entry : m_files->ListFolder(folder + L"\\*.*")) {
+            if (!entry.folder) m_files->DeleteFile(folder + L"\\" + entry.name);
+        }
+    }
+
+    HANDLE StartClient(int seconds = 100) {
+        std::wstring program = TestFolder() + L"update_client.exe";
+        std::wstring command = L"\"" + program + L"\" " + std::to_wstring(m_service.Port()) + L" " +
+                               std::to_wstring(seconds);
+        STARTUPINFOW startup = {};
+        startup.cb = sizeof(startup);
+        PROCESS_INFORMATION process = {};
+        if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                            nullptr, &startup, &process)) {
+            return nullptr;
+        }
+        CloseHandle(process.hThread);
+        return process.hProcess;
+    }
+    // The number of packages the client reported, or -1 when it did not end in time.
+    int RunClient() {
+        HANDLE process = StartClient();
+        if (!process) return -2;
+        DWORD code = 0;
+        bool ended = WaitForSingleObject(process, 150000) == WAIT_OBJECT_0;
+        GetExitCodeProcess(process, &code);
+        if (!ended) TerminateProcess(process, 99);
+        CloseHandle(process);
+        return ended ? static_cast<int>(code) : -1;
+    }
+    std::optional<std::wstring> String(const std::wstring& key, const std::wstring& name) {
+        UpdateKey open(*m_registry);
+        if (!open.Open(key, platform::RegAccess::Read)) return std::nullopt;
+        return open.String(name, kPathBytes);
+    }
+    std::optional<uint32_t> Bytes(const std::wstring& name) {
+        UpdateKey open(*m_registry);
+        if (!open.Open(kPendingKey + L"\\" + name, platform::RegAccess::Read)) return std::nullopt;
+        return open.Dword(L"UpdFileBytes");
+    }
+    // Starts a client and ends it hard once the main package has some bytes but not all.
+    uint32_t KillInTheMiddle() {
+        const uint32_t start = Bytes(L"main.exe").value_or(0);
+        HANDLE process = StartClient();
+        EXPECT_NE(process, nullptr);
+        for (int i = 0; i < 3000 && process; ++i) {
+            std::optional<uint32_t> now = Bytes(L"main.exe");
+            if (now && *now > start + 50000 && *now < kMainSize) {
+                TerminateProcess(process, 99);
+                WaitForSingleObject(process, 10000);
+                break;
+            }
+            Sleep(10);
+        }
+        if (process) CloseHandle(process);
+        return Bytes(L"main.exe").value_or(0);
+    }
+    // The digest the service names for a package.
+    std::wstring ServiceDigest(const std::wstring& name) {
+        HttpClient client(*m_http, L"127.0.0.1", m_service.Port());
+        std::wstring reply;
+        if (client.CallMethod(L"AutoUpdate2", {{L"clientVersionInfo", L"1"}, {L"clientID", L""}},
+                              &reply) != 0) {
+            return {};
+        }
+        std::size_t at = reply.find(L"name=\"" + name + L"\"");
+        at = at == std::wstring::npos ? at : reply.find(L"sha256=\"", at);
+        return at == std::wstring::npos ? std::wstring() : reply.substr(at + 8, 64);
+    }
+    std::wstring FileDigest(const std::wstring& path, uint64_t* size) {
+        std::unique_ptr<platform::IFile> file = m_files->OpenRead(path);
+        if (!file) return {};
+        Sha256 hash;
+        std::string buffer(65536, '\0');
+        *size = 0;
+        uint32_t read = 0;
+        while (file->Read(&buffer[0], 65536, &read) && read > 0) {
+            hash.Update(buffer.data(), read);
+            *size += read;
+        }
+        return hash.FinishHex();
+    }
+    void ExpectRecordedAndWhole(const std::wstring& name, uint64_t expectedSize) {
+        std::optional<std::wstring> path = String(kInstalledKey + L"\\" + name, L"Path");
+        ASSERT_TRUE(path) << platform::ToUtf8(name) << " is recorded";
+        uint64_t size = 0;
+        EXPECT_EQ(FileDigest(*path, &size), ServiceDigest(name)) << platform::ToUtf8(name);
+        EXPECT_EQ(size, expectedSize);
+        EXPECT_FALSE(Bytes(name)) << "its download bookkeeping is gone";
+    }
+    bool LogHasRange(uint32_t from) {
+        return m_service.Log().find("\"range\": \"bytes=" + std::to_string(from) + "-\"") !=
+               std::string::npos;
+    }
+
+    testsupport::DemoUpdateService m_service;
+    std::unique_ptr<platform::IRegistry> m_registry = platform::MakeWin32Registry();
+    std::unique_ptr<platform::IDownloadFiles> m_files = platform::MakeWin32DownloadFiles();
+    std::unique_ptr<platform::IHttpTransport> m_http = platform::MakeWin32HttpTransport();
+};
+
+TEST_F(UpdateScenario, CheckDownloadsBothPackagesAndRecordsThem) {
+    EXPECT_EQ(RunClient(), 2);
+    EXPECT_EQ(String(kPendingKey, L""), L"1.0.0.2.Zereru");
+    ExpectRecordedAndWhole(L"main.exe", kMainSize);
+    ExpectRecordedAndWhole(L"dll.exe", kDllSize);
+}
+
+TEST_F(UpdateScenario, KilledDownloadsResumeFromTheRecordedCount) {
+    ASSERT_TRUE(m_service.Control("{\"rate\": 200000}"));
+    uint32_t previous = 0;
+    for (int round = 0; round < 3; ++round) {
+        uint32_t recorded = KillInTheMiddle();
+        ASSERT_GT(recorded, previous) << "round " << round;
+        ASSERT_LT(recorded, kMainSize);
+        if (round > 0) {
+            EXPECT_TRUE(LogHasRange(previous)) << "resumed from " << previous;
+        }
+        previous = recorded;
+    }
+    ASSERT_TRUE(m_service.Control("{\"rate\": 0}"));
+    EXPECT_EQ(RunClient(), 2);
+    EXPECT_TRUE(LogHasRange(previous));
+    ExpectRecordedAndWhole(L"main.exe", kMainSize);
+}
+
+TEST_F(UpdateScenario, ServiceThatIgnoresRangesStillGivesAWholeFile) {
+    ASSERT_TRUE(m_service.Control("{\"rate\": 200000}"));
+    uint32_t recorded = KillInTheMiddle();
+    ASSERT_GT(recorded, 0u);
+    ASSERT_TRUE(m_service.Control("{\"rate\": 0, \"ignore_range\": true}"));
+    EXPECT_EQ(RunClient(), 2);
+    EXPECT_TRUE(LogHasRange(recorded)) << "the client asked for the rest";
+    ExpectRecordedAndWhole(L"main.exe", kMainSize);
+}
+
+TEST_F(UpdateScenario, StoppedTransferKeepsItsBytesAndTheNextCheckFinishesIt) {
+    ASSERT_TRUE(m_service.Control("{\"stop_after\": 100000}"));
+    EXPECT_EQ(RunClient(), 1) << "only the small package arrived whole";
+    EXPECT_EQ(Bytes(L"main.exe"), 100000u);
+    EXPECT_FALSE(String(kInstalledKey + L"\\main.exe", L"Path"));
+    ASSERT_TRUE(m_service.Control("{\"stop_after\": -1}"));
+    EXPECT_GE(RunClient(), 1);
+    EXPECT_TRUE(LogHasRange(100000));
+    ExpectRecordedAndWhole(L"main.exe", kMainSize);
+}
+
+TEST_F(UpdateScenario, PackagesTheServiceRefusesAreLeftForLater) {
+    ASSERT_TRUE(m_service.Control("{\"package_status\": 404}"));
+    EXPECT_EQ(RunClient(), 0);
+    EXPECT_EQ(Bytes(L"main.exe"), 0u);
+    EXPECT_EQ(Bytes(L"dll.exe"), 0u);
+    EXPECT_FALSE(String(kInstalledKey + L"\\main.exe", L"Path"));
+}
+
+TEST_F(UpdateScenario, WrongDigestIsNotRecordedAndIsFetchedAgain) {
+    ASSERT_TRUE(m_service.Control("{\"wrong_hash\": true}"));
+    EXPECT_EQ(RunClient(), 0);
+    EXPECT_EQ(Bytes(L"main.exe"), 0u);
+    EXPECT_FALSE(String(kInstalledKey + L"\\main.exe", L"Path"));
+    ASSERT_TRUE(m_service.Control("{\"wrong_hash\": false}"));
+    EXPECT_EQ(RunClient(), 2);
+    ExpectRecordedAndWhole(L"main.exe", kMainSize);
+    ExpectRecordedAndWhole(L"dll.exe", kDllSize);
+}
+
+}  // namespace
+}  // namespace update
