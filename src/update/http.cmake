@@ -22,3 +22,12 @@ if(PELBO_WINDOWS)
     pelbo_win_tests(tests/HttpClient_win_test.cpp)
     pelbo_demo_update_service(win_tests)
 endif()
+
+if(PELBO_WINDOWS)
+    # The downloader's bench driver (scripts/bench-download.sh), beside the program folder.
+    add_executable(download_bench ${PROJECT_SOURCE_DIR}/tests/services/DownloadBench_win.cpp)
+    pelbo_flags(download_bench)
+    target_link_libraries(download_bench PRIVATE pelbo_win)
+    target_link_options(download_bench PRIVATE ${PELBO_STATIC_LINK} -municode)
+    set_target_properties(download_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+endif()

@@ -1,0 +1,109 @@
+// Bench driver for the downloader: one package through UpdateManager::DownloadFile with the
+// Win32 services (WinINet, the registry, the file system), timed from the first request
+// to the renamed file, or the per-chunk registry write alone.
+//
+//   download_bench.exe download <url> <file>    prints "seconds S" and "complete BYTES"
+//   download_bench.exe registry <writes>         prints "seconds S" for that many writes
+//   download_bench.exe read <url> <chunk>        the transfer alone: WinINet reads of that
+//                                                size into memory, "seconds S" and "bytes N"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "app/ConfigStore.h"
+#include "platform/UpdatePlatform_win.h"
+#include "platform/Win32Platform_win.h"
+#include "update/UpdateManager.h"
+#include "update/UpdateRegistry.h"
+
+namespace {
+
+constexpr const wchar_t* kProduct = L"download_bench";
+
+double Now() {
+    LARGE_INTEGER frequency;
+    LARGE_INTEGER counter;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&counter);
+    return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+int Download(const std::wstring& url, const std::wstring& file) {
+    platform::Win32Platform win32;
+    app::ConfigStore config(win32.Services(), kProduct);
+    std::unique_ptr<platform::IDownloadFiles> files = platform::MakeWin32DownloadFiles();
+    std::unique_ptr<platform::IHttpTransport> http = platform::MakeWin32HttpTransport();
+    std::unique_ptr<platform::IShell> shell = platform::MakeWin32Shell();
+    std::unique_ptr<platform::IWindowPoster> windows = platform::MakeWin32WindowPoster();
+    update::UpdateService service(*http);
+    update::UpdateServices services{config,   *files,
+                                    *http,    *shell,
+                                    *windows, [](const std::wstring&) { return std::wstring(); }};
+    update::UpdateManager manager(services, service);
+
+    update::UpdateEntry entry;
+    entry.id = L"bench";
+    entry.name = L"resource.exe";
+    entry.link = url;
+    entry.fileName = file;
+    DeleteFileW(file.c_str());
+    DeleteFileW((file + L".tmp").c_str());
+
+    const double start = Now();
+    if (manager.QueryRemoteSize(url, &entry.totalSize) != 0) return 2;
+    const bool complete = manager.DownloadFile(entry);
+    const double seconds = Now() - start;
+    std::printf("seconds %.6f\ncomplete %u\n", seconds, complete ? entry.downloaded : 0u);
+    win32.Services().registry.DeleteTree(platform::RegRoot::CurrentUser,
+                                         manager.PendingKey() + L"\\" + entry.name);
+    return complete ? 0 : 1;
+}
+
+// The write the downloader makes after every chunk: "UpdFileBytes" on the entry's
+// subkey, which stays open for the whole download.
+int RegistryWrites(unsigned writes) {
+    platform::Win32Platform win32;
+    const std::wstring key = L"Software\\Orvex\\DownloadBench\\Upd\\resource.exe";
+    update::UpdateKey sub(win32.Services().registry);
+    if (!sub.Create(key)) return 2;
+    const double start = Now();
+    for (unsigned i = 1; i <= writes; ++i) sub.SetDword(L"UpdFileBytes", i * 4096u);
+    const double seconds = Now() - start;
+    std::printf("seconds %.6f\n", seconds);
+    win32.Services().registry.DeleteTree(platform::RegRoot::CurrentUser,
+                                         L"Software\\Orvex\\DownloadBench");
+    return 0;
+}
+
+int ReadOnly(const std::wstring& url, uint32_t chunk) {
+    std::unique_ptr<platform::IHttpTransport> http = platform::MakeWin32HttpTransport();
+    const double start = Now();
+    uint32_t error = 0;
+    std::unique_ptr<platform::IHttpReply> reply = http->OpenUrl(L"QuenzClient", url, L"", &error);
+    if (!reply) return 2;
+    std::string buffer(chunk, '\0');
+    uint64_t total = 0;
+    uint32_t read = 0;
+    while (reply->Read(buffer.data(), chunk, &read, &error) && read > 0) total += read;
+    const double seconds = Now() - start;
+    std::printf("seconds %.6f\nbytes %llu\n", seconds, static_cast<unsigned long long>(total));
+    return 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    const std::wstring mode = argc > 1 ? argv[1] : L"";
+    if (mode == L"download" && argc == 4) return Download(argv[2], argv[3]);
+    if (mode == L"registry" && argc == 3)
+        return RegistryWrites(static_cast<unsigned>(_wtoi(argv[2])));
+    if (mode == L"read" && argc == 4)
+        return ReadOnly(argv[2], static_cast<uint32_t>(_wtoi(argv[3])));
+    std::fprintf(stderr,
+                 "usage: download_bench download URL FILE | registry WRITES | read URL CHUNK\n");
+    return 100;
+}
