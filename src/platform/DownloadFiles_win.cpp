@@ -4,6 +4,7 @@
 
 #include "platform/Handle_win.h"
 #include "platform/UpdatePlatform_win.h"
+#include "platform/Win32Platform_win.h"
 
 namespace platform {
 
@@ -89,16 +90,7 @@ public:
         return false;
     }
     std::vector<FolderEntry> ListFolder(const std::wstring& pattern) override {
-        std::vector<FolderEntry> entries;
-        WIN32_FIND_DATAW data;
-        UniqueFindHandle find(FindFirstFileW(pattern.c_str(), &data));
-        if (!find) return entries;
-        do {
-            std::wstring name = data.cFileName;
-            if (name == L"." || name == L"..") continue;
-            entries.push_back({name, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
-        } while (FindNextFileW(find.Get(), &data));
-        return entries;
+        return ListFolderEntries(pattern);
     }
     bool DeleteFile(const std::wstring& path) override {
         return ::DeleteFileW(path.c_str()) != FALSE;

@@ -7,6 +7,19 @@
 
 namespace platform {
 
+std::vector<FolderEntry> ListFolderEntries(const std::wstring& pattern) {
+    std::vector<FolderEntry> entries;
+    WIN32_FIND_DATAW data;
+    UniqueFindHandle find(FindFirstFileW(pattern.c_str(), &data));
+    if (!find) return entries;
+    do {
+        std::wstring name = data.cFileName;
+        if (name == L"." || name == L"..") continue;
+        entries.push_back({name, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
+    } while (FindNextFileW(find.Get(), &data));
+    return entries;
+}
+
 namespace {
 
 class Win32FileSystem final : public IFileSystem {
@@ -23,16 +36,7 @@ public:
         return CreateDirectoryW(path.c_str(), nullptr) != FALSE;
     }
     std::vector<FolderEntry> ListFolder(const std::wstring& pattern) override {
-        std::vector<FolderEntry> entries;
-        WIN32_FIND_DATAW data;
-        UniqueFindHandle find(FindFirstFileW(pattern.c_str(), &data));
-        if (!find) return entries;
-        do {
-            std::wstring name = data.cFileName;
-            if (name == L"." || name == L"..") continue;
-            entries.push_back({name, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
-        } while (FindNextFileW(find.Get(), &data));
-        return entries;
+        return ListFolderEntries(pattern);
     }
 };
 

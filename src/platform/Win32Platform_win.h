@@ -2,6 +2,7 @@
 // The Win32 implementations of the platform services, bundled for the program.
 
 #include <memory>
+#include <vector>
 
 #include "platform/ModuleResources.h"
 #include "platform/HttpTransport.h"
@@ -19,6 +20,8 @@ std::unique_ptr<IStringTable> MakeWin32StringTable(void* module = nullptr);
 // HTTP through WinINet (every request on its own handles, so threads may share it).
 std::unique_ptr<IHttpTransport> MakeWin32HttpTransport();
 std::unique_ptr<IModuleResources> MakeWin32ModuleResources();
+// The matches of a folder pattern, without "." and "..".
+std::vector<FolderEntry> ListFolderEntries(const std::wstring& pattern);
 
 class Win32Platform {
 public:
