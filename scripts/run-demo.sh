@@ -7,7 +7,18 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/xvfb.sh"
 
 "$here/setup.sh"
-"$here/build.sh" cross program_folder e2e_driver
+"$here/build.sh" cross program_folder e2e_driver updatepkg
+
+# The bundled demo services on loopback: the update web service and its download host
+# (serving the stand-in update package), for as long as the client runs.
+services_log="$PELBO_BUILD/demo-services"
+mkdir -p "$services_log"
+python3 "$PELBO_ROOT/tests/services/update_service.py" --port 18081 \
+  --packages "$PELBO_BUILD/cross/packages" --log "$services_log/update-requests.log" \
+  >"$services_log/update-service.out" 2>&1 &
+update_service=$!
+stop_services() { kill "$update_service" 2>/dev/null || true; }
+echo "demo update service on http://127.0.0.1:18081 (requests: $services_log/update-requests.log)"
 
 program="$PELBO_BUILD/cross/Pelbo-Tamrix/Pelbo-Tamrix.exe"
 driver="$PELBO_BUILD/cross/tests/e2e/e2e_driver.exe"
@@ -15,10 +26,12 @@ export LC_ALL="$PELBO_LOCALE"
 
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
   echo "starting the client on $DISPLAY"
-  exec wine "$program" "$@"
+  trap stop_services EXIT
+  wine "$program" "$@"
+  exit $?
 fi
 
-trap 'stop_wine; stop_xvfb' EXIT
+trap 'stop_services; stop_wine; stop_xvfb' EXIT
 start_xvfb
 start_wine
 echo "no display: starting the client under Xvfb ($DISPLAY)"
