@@ -244,6 +244,14 @@ std::optional<uint32_t> ConfigStore::ReadDword(RegRoot root, const std::wstring&
            static_cast<uint32_t>(data[2]) << 16 | static_cast<uint32_t>(data[3]) << 24;
 }
 
+bool ConfigStore::IsFlagPresent(RegRoot root, const std::wstring& keyPath, const std::wstring& name,
+                                RegAccess access) {
+    CRegistry key(*this, root);
+    if (!OpenForReading(*this, key, root, keyPath, access)) return false;
+    return m_platform.registry.QueryValue(key.Key(), name, kDwordBytes, nullptr, nullptr) ==
+           platform::kRegOk;
+}
+
 std::optional<std::wstring> ConfigStore::ReadString(RegRoot root, const std::wstring& keyPath,
                                                     const std::wstring& name, RegAccess access) {
     CRegistry key(*this, root);

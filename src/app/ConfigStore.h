@@ -91,6 +91,11 @@ public:
     std::optional<std::wstring> ReadString(platform::RegRoot root, const std::wstring& keyPath,
                                            const std::wstring& name,
                                            platform::RegAccess access = platform::RegAccess::Read);
+    // A presence flag ("ClearCache", "FirstRun"): any value of any type that reads into
+    // four bytes counts as present; an absent value, an absent key or a longer value does not.
+    bool IsFlagPresent(platform::RegRoot root, const std::wstring& keyPath,
+                       const std::wstring& name,
+                       platform::RegAccess access = platform::RegAccess::Read);
     // Write into an existing key; `createKey` creates it first when missing.
     bool WriteDword(const std::wstring& keyPath, const std::wstring& name, uint32_t value,
                     bool createKey = false);

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "app/ReservationList.h"
 #include "platform/Text.h"
@@ -171,6 +172,45 @@ TEST_F(ConfigStoreTest, WriteIntoAMissingKeyWithoutCreatingItFailsAndWarns) {
     EXPECT_FALSE(store.WriteDword(settingsKey, L"CloseAction", 0));
     ExpectOneWarning();
     EXPECT_FALSE(fake.Registry().KeyExists(kUser, settingsKey));
+}
+
+TEST_F(ConfigStoreTest, AFlagOfAnyTypeUpToFourBytesIsPresent) {
+    struct Case {
+        const char* name;
+        uint32_t type;
+        std::vector<uint8_t> data;
+        bool present;
+    };
+    const Case cases[] = {
+        {"empty binary", platform::kRegBinary, {}, true},
+        {"one byte", platform::kRegBinary, {1}, true},
+        {"two bytes", platform::kRegBinary, {0, 0}, true},
+        {"dword zero", platform::kRegDword, {0, 0, 0, 0}, true},
+        {"empty string", platform::kRegSz, {0, 0}, true},
+        {"one-character string", platform::kRegSz, {'1', 0, 0, 0}, true},
+        {"typeless byte", platform::kRegNone, {7}, true},
+        {"five bytes", platform::kRegBinary, {1, 2, 3, 4, 5}, false},
+        {"longer string", platform::kRegSz, {'1', 0, '2', 0, 0, 0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake.Registry().Put(kUser, settingsKey, L"ClearCache", platform::RegValue{c.type, c.data});
+        fake.Registry().Put(kUser, settingsKey, L"FirstRun", platform::RegValue{c.type, c.data});
+        EXPECT_EQ(store.IsFlagPresent(kUser, settingsKey, L"ClearCache"), c.present);
+        EXPECT_EQ(
+            store.IsFlagPresent(kUser, settingsKey, L"firstrun", platform::RegAccess::AllAccess),
+            c.present);
+    }
+    EXPECT_EQ(fake.Registry().OpenKeyCount(), 0u);
+    EXPECT_TRUE(fake.Messages().Calls().empty());
+}
+
+TEST_F(ConfigStoreTest, AnAbsentFlagOrKeyIsNotPresent) {
+    EXPECT_FALSE(store.IsFlagPresent(kUser, settingsKey, L"FirstRun"));
+    fake.Registry().PutDword(kUser, settingsKey, L"CloseAction", 0);
+    EXPECT_FALSE(store.IsFlagPresent(kUser, settingsKey, L"FirstRun"));
+    EXPECT_FALSE(store.IsFlagPresent(RegRoot::LocalMachine, settingsKey, L"CloseAction"));
+    EXPECT_TRUE(fake.Messages().Calls().empty());
 }
 
 TEST_F(ConfigStoreTest, DeleteValueRemovesItAndAnAbsentOneCountsAsFailed) {
