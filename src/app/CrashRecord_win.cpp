@@ -86,12 +86,41 @@ bool EndsWith(const wchar_t* text, const wchar_t* suffix) noexcept {
     return textLength >= suffixLength && lstrcmpiW(text + textLength - suffixLength, suffix) == 0;
 }
 
-bool IsRecordName(const wchar_t* name) noexcept {
+bool IsRecordFile(const wchar_t* name, const wchar_t* extension) noexcept {
     for (const char* prefix = kCrashRecordPrefix; *prefix != '\0'; ++prefix, ++name) {
         if (*name != static_cast<wchar_t>(*prefix)) return false;
     }
     // FindFirstFileW matches "*.txt" against short names too, so the suffix is checked here.
-    return EndsWith(name, L".txt");
+    return EndsWith(name, extension);
+}
+
+bool IsRecordName(const wchar_t* name) noexcept { return IsRecordFile(name, L".txt"); }
+
+// Deletes the minidumps in the folder whose record text is gone.
+void DeleteOrphanDumps(const wchar_t* folder) noexcept {
+    PathBuffer path;
+    path.Append(folder);
+    path.AppendSeparator();
+    const std::size_t folderLength = path.Length();
+    path.AppendAscii(kCrashRecordPrefix);
+    path.Append(L"*.dmp");
+    if (!path.Ok()) return;
+    WIN32_FIND_DATAW found;
+    UniqueHandle<FindHandleTraits> search(FindFirstFileW(path.Text(), &found));
+    if (!search) return;
+    do {
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
+        if (!IsRecordFile(found.cFileName, L".dmp")) continue;
+        path.Truncate(folderLength);
+        path.Append(found.cFileName);
+        if (!path.Ok()) continue;
+        path.Truncate(path.Length() - 4);
+        path.Append(L".txt");
+        if (!path.Ok() || GetFileAttributesW(path.Text()) != INVALID_FILE_ATTRIBUTES) continue;
+        path.Truncate(path.Length() - 4);
+        path.Append(L".dmp");
+        DeleteFileW(path.Text());
+    } while (FindNextFileW(search.Get(), &found));
 }
 
 // Base name of the module that holds `address`, in GBK (ASCII with '?' for the rest when
@@ -217,7 +246,7 @@ bool WriteCrashRecord(const wchar_t* folder, const EXCEPTION_POINTERS* exception
         return false;
     }
 
-    PruneCrashRecords(folder, kCrashRecordsKept);
+    PruneCrashRecords(folder, kCrashRecordsKept, path.Text() + folderLength);
 
     path.Truncate(path.Length() - 4);
     path.Append(L".dmp");
@@ -225,7 +254,7 @@ bool WriteCrashRecord(const wchar_t* folder, const EXCEPTION_POINTERS* exception
     return true;
 }
 
-unsigned PruneCrashRecords(const wchar_t* folder, unsigned keep) noexcept {
+unsigned PruneCrashRecords(const wchar_t* folder, unsigned keep, const wchar_t* spare) noexcept {
     PathBuffer pattern;
     pattern.Append(folder);
     pattern.AppendSeparator();
@@ -242,19 +271,22 @@ unsigned PruneCrashRecords(const wchar_t* folder, unsigned keep) noexcept {
         UniqueHandle<FindHandleTraits> search(FindFirstFileW(pattern.Text(), &found));
         if (!search) break;
         unsigned count = 0;
+        bool haveOldest = false;
         WIN32_FIND_DATAW oldest = {};
         do {
             if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
             if (!IsRecordName(found.cFileName)) continue;
+            ++count;
+            if (spare && lstrcmpiW(found.cFileName, spare) == 0) continue;
             const LONG order = CompareFileTime(&found.ftLastWriteTime, &oldest.ftLastWriteTime);
-            if (count == 0 || order < 0 ||
+            if (!haveOldest || order < 0 ||
                 (order == 0 && lstrcmpW(found.cFileName, oldest.cFileName) < 0)) {
                 oldest = found;
+                haveOldest = true;
             }
-            ++count;
         } while (FindNextFileW(search.Get(), &found));
         search.Reset();
-        if (count <= keep) break;
+        if (count <= keep || !haveOldest) break;
 
         PathBuffer victim;
         victim.Append(pattern.Text());
@@ -267,6 +299,7 @@ unsigned PruneCrashRecords(const wchar_t* folder, unsigned keep) noexcept {
         victim.Append(L".dmp");
         if (victim.Ok()) DeleteFileW(victim.Text());
     }
+    DeleteOrphanDumps(folder);
     return deleted;
 }
 

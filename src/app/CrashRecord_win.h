@@ -22,8 +22,10 @@ bool WriteCrashRecord(const wchar_t* folder, const EXCEPTION_POINTERS* exception
                       DWORD threadId) noexcept;
 
 // Deletes the oldest records (by last write time, then by name) with their minidumps
-// until at most `keep` remain. Files not named like records are left alone. Returns the
-// number of records deleted.
-unsigned PruneCrashRecords(const wchar_t* folder, unsigned keep) noexcept;
+// until at most `keep` remain, never the record file named `spare` (the one just written,
+// whatever its time says), then the minidumps whose record text is gone. Files not named
+// like records are left alone. Returns the number of records deleted.
+unsigned PruneCrashRecords(const wchar_t* folder, unsigned keep,
+                           const wchar_t* spare = nullptr) noexcept;
 
 }  // namespace app

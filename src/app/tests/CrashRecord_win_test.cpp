@@ -85,5 +85,42 @@ TEST(CrashRecordWriter, PrunesTheOldestRecordsWithTheirDumpsAndLeavesOtherFilesA
     EXPECT_EQ(PruneCrashRecords(folder.Records().c_str(), 3), 0u);
 }
 
+TEST(CrashRecordWriter, NeverPrunesTheRecordJustWrittenAndDropsDumpsWithoutText) {
+    TestFolder folder;
+    // Records from a clock far ahead: the new record is the oldest by time.
+    for (unsigned i = 0; i < kCrashRecordsKept; ++i) {
+        const wchar_t letter = static_cast<wchar_t>(L'a' + i);
+        folder.Put(std::wstring(L"crash-") + letter + L".txt", "x", At(2090, 0));
+    }
+    folder.Put(L"crash-lost.dmp", "d", At(2090, 0));
+    folder.Put(L"crash-a.dmp", "d", At(2090, 0));
+    folder.Put(L"other.dmp", "o", At(2090, 0));
+    EXCEPTION_RECORD record = {};
+    record.ExceptionCode = 0xC0000005;
+    CONTEXT context = {};
+    EXCEPTION_POINTERS exception = {&record, &context};
+
+    ASSERT_TRUE(WriteCrashRecord(folder.Records().c_str(), &exception, 1));
+
+    const std::vector<std::wstring> records = folder.Names(L"crash-*.txt");
+    ASSERT_EQ(records.size(), kCrashRecordsKept);
+    EXPECT_FALSE(folder.Has(L"crash-a.txt")) << "the oldest name of the equal times goes";
+    EXPECT_FALSE(folder.Has(L"crash-a.dmp"));
+    EXPECT_FALSE(folder.Has(L"crash-lost.dmp"));
+    EXPECT_TRUE(folder.Has(L"other.dmp"));
+    EXPECT_EQ(folder.Names(L"crash-2*.txt").size(), 1u) << "the new record is kept";
+}
+
+TEST(CrashRecordWriter, PruningSparesTheNamedRecordEvenWhenNothingMayBeKept) {
+    TestFolder folder;
+    folder.Put(L"crash-new.txt", "n", At(1999, 0));
+    folder.Put(L"crash-old.txt", "o", At(2005, 0));
+    folder.Put(L"crash-old.dmp", "o", At(2005, 0));
+
+    EXPECT_EQ(PruneCrashRecords(folder.Records().c_str(), 0, L"crash-new.txt"), 1u);
+
+    EXPECT_EQ(folder.Names(), std::vector<std::wstring>{L"crash-new.txt"});
+}
+
 }  // namespace
 }  // namespace app
