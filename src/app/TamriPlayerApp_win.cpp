@@ -24,6 +24,9 @@ extern "C" int WINAPI GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput
                                      void* output);
 extern "C" void WINAPI GdiplusShutdown(ULONG_PTR token);
 
+static_assert(app::kWmTrayNotify == WM_USER + 1001 && app::kRestoreFromTray == WM_LBUTTONDBLCLK,
+              "the tray callback and its restore click are the window system's numbers");
+
 namespace app {
 
 namespace {

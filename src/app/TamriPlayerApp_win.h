@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/ConfigStore.h"
+#include "app/WindowMessages.h"
 #include "framework/WinApp_win.h"
 #include "platform/Handle_win.h"
 #include "platform/Platform.h"
@@ -20,10 +21,6 @@ class Win32Platform;
 namespace app {
 
 class IModuleRegistrar;
-
-// Private window message of the main window, accepted from a second instance.
-constexpr UINT kWmTrayNotify = WM_USER + 1001;         // 2025
-constexpr LPARAM kRestoreFromTray = WM_LBUTTONDBLCLK;  // 515
 
 constexpr const wchar_t* kInstanceMutexName = L"{E02D94D6-E89C-4d9f-9C96-B592093948A1}";
 

@@ -4,6 +4,11 @@
 
 namespace app {
 
+// The tray icon's callback, also posted by a second instance and by the window itself.
+// lParam kRestoreFromTray shows and restores the window; wParam 1 closes the program.
+constexpr unsigned kWmTrayNotify = 0x0400 + 1001;  // 2025
+constexpr int kRestoreFromTray = 0x0203;           // 515, a double click
+
 // The update client has started the updater and the client must end: run the exit
 // sequence. wParam 0, lParam 0.
 constexpr unsigned kWmUpdateExit = 0x0400 + 1005;  // 2029

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "app/TamriPlayerApp_win.h"
+#include "app/WindowMessages.h"
 #include "res/resource.h"
 
 namespace mainwnd {
