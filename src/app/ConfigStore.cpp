@@ -261,6 +261,18 @@ std::optional<std::wstring> ConfigStore::ReadString(RegRoot root, const std::wst
     return text;
 }
 
+std::wstring ConfigStore::ReadMainUpdateNote() {
+    return ReadString(RegRoot::CurrentUser, ProductPath(kMainSetupKeyTemplate), L"Note",
+                      RegAccess::AllAccess)
+        .value_or(std::wstring());
+}
+
+std::wstring ConfigStore::ReadMainUpdatePath() {
+    return ReadString(RegRoot::CurrentUser, ProductPath(kMainSetupKeyTemplate), L"Path",
+                      RegAccess::Read)
+        .value_or(std::wstring());
+}
+
 bool ConfigStore::WriteDword(const std::wstring& keyPath, const std::wstring& name, uint32_t value,
                              bool createKey) {
     return WriteValue(*this, keyPath, name, platform::kRegDword, DwordBytes(value), createKey);

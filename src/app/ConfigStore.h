@@ -103,6 +103,12 @@ public:
                      const std::wstring& value, bool createKey = false);
     bool DeleteValue(const std::wstring& keyPath, const std::wstring& name);
 
+    // The downloaded update of the program itself ("SetupInfo\main.exe"): its release note
+    // (read with the key opened for all access) and the installer's path (read-only). Empty
+    // when the key or value is missing, not a string, or longer than 259 characters.
+    std::wstring ReadMainUpdateNote();
+    std::wstring ReadMainUpdatePath();
+
     // True while the current local time lies strictly between "GrayStartTime" and
     // "GrayEndTime" of the settings key (ordinal comparison of the texts).
     bool IsGrayPeriod();

@@ -9,8 +9,7 @@ namespace dialogs {
 ForceUpdate::ForceUpdate(app::ConfigStore& config, framework::CWnd* parent)
     : CDialog(IDD_FORCE_UPDATE, parent),
       m_config(config),
-      m_icon(LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_APP))),
-      m_keyPath(app::ProductPath(app::kMainSetupKeyTemplate)) {}
+      m_icon(LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_APP))) {}
 
 void ForceUpdate::DoDataExchange(framework::CDataExchange& dx) {
     CDialog::DoDataExchange(dx);
@@ -26,25 +25,12 @@ BOOL ForceUpdate::OnInitDialog() {
                                     OUT_STRING_PRECIS, 0, 0, 64, L"Arial"));
     ::SendDlgItemMessageW(m_hWnd, IDC_FORCE_HEADING, WM_SETFONT,
                           reinterpret_cast<WPARAM>(m_headingFont.Get()), TRUE);
-    m_note = m_config
-                 .ReadString(platform::RegRoot::CurrentUser, m_keyPath, L"Note",
-                             platform::RegAccess::AllAccess)
-                 .value_or(std::wstring());
+    m_note = m_config.ReadMainUpdateNote();
     return CDialog::OnInitDialog();
 }
 
 void ForceUpdate::OnOK() {
-    std::wstring path;
-    {
-        app::CRegistry registry(m_config);
-        platform::RegKey key = nullptr;
-        if (m_config.Services().registry.OpenKey(platform::RegRoot::CurrentUser, m_keyPath,
-                                                 platform::RegAccess::Read,
-                                                 &key) == platform::kRegOk) {
-            registry.Attach(key);
-            registry.QueryString(L"Path", path);
-        }
-    }
+    const std::wstring path = m_config.ReadMainUpdatePath();
     if (!path.empty()) {
         WIN32_FIND_DATAW data;
         platform::UniqueFindHandle found(FindFirstFileW(path.c_str(), &data));

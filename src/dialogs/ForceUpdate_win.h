@@ -27,7 +27,6 @@ protected:
 private:
     app::ConfigStore& m_config;
     HICON m_icon;  // shared resource icon: not destroyed
-    std::wstring m_keyPath;
     std::wstring m_note;
     framework::CWnd m_heading;
     framework::CWnd m_noteText;

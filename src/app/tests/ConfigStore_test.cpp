@@ -168,6 +168,31 @@ TEST_F(ConfigStoreTest, StringsRoundTripUpTo259Characters) {
     EXPECT_EQ(store.ReadString(kUser, ProductPath(kMainSetupKeyTemplate), L"Note"), std::nullopt);
 }
 
+TEST_F(ConfigStoreTest, TheProgramsUpdateNoteAndInstallerPathAreReadFromItsSetupKey) {
+    const std::wstring key = ProductPath(kMainSetupKeyTemplate);
+    EXPECT_EQ(store.ReadMainUpdateNote(), L"");
+    EXPECT_EQ(store.ReadMainUpdatePath(), L"");
+
+    fake.Registry().PutString(kUser, key, L"Note", L"修复了若干问题");
+    fake.Registry().PutString(kUser, key, L"Path", L"C:\\Updates\\setup.exe");
+    fake.Registry().PutString(kUser, ProductPath(kSetupInfoKeyTemplate), L"Path", L"wrong");
+    EXPECT_EQ(store.ReadMainUpdateNote(), L"修复了若干问题");
+    EXPECT_EQ(store.ReadMainUpdatePath(), L"C:\\Updates\\setup.exe");
+
+    // The note's key is opened for all access, the path's for reading only.
+    fake.Registry().SetReadOnly(true);
+    EXPECT_EQ(store.ReadMainUpdateNote(), L"");
+    EXPECT_EQ(store.ReadMainUpdatePath(), L"C:\\Updates\\setup.exe");
+    fake.Registry().SetReadOnly(false);
+
+    fake.Registry().PutDword(kUser, key, L"Path", 1);
+    fake.Registry().PutString(kUser, key, L"Note", std::wstring(260, L'新'));
+    EXPECT_EQ(store.ReadMainUpdateNote(), L"");
+    EXPECT_EQ(store.ReadMainUpdatePath(), L"");
+    EXPECT_EQ(fake.Registry().OpenKeyCount(), 0u);
+    EXPECT_TRUE(fake.Messages().Calls().empty());
+}
+
 TEST_F(ConfigStoreTest, WriteIntoAMissingKeyWithoutCreatingItFailsAndWarns) {
     EXPECT_FALSE(store.WriteDword(settingsKey, L"CloseAction", 0));
     ExpectOneWarning();
