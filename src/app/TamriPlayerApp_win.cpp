@@ -47,7 +47,9 @@ std::wstring UnexpectedErrorText() {
 }
 
 CTamriPlayerApp::CTamriPlayerApp(platform::Platform* services) : m_services(services) {
-    m_endProcess = [](int exitCode) { std::exit(exitCode); };
+    m_endProcess = [](int exitCode) {
+        TerminateProcess(GetCurrentProcess(), static_cast<UINT>(exitCode));
+    };
 }
 
 CTamriPlayerApp::~CTamriPlayerApp() = default;
@@ -165,16 +167,22 @@ int CTamriPlayerApp::ExitInstance() {
 }
 
 LRESULT CTamriPlayerApp::ProcessWndProcException(const std::exception*, const MSG*) {
+    // The box runs its own message loop: a handler failing again meanwhile is not
+    // reported with a second box.
+    if (m_reportingException) return 0;
+    m_reportingException = true;
     PrepareServices();
     HWND owner = m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr;
     int answer = m_services->messages.Show(owner, UnexpectedErrorText(), m_productName,
                                            platform::kMbIconError);
-    if (answer == platform::kIdOk) {
-        ExitInstance();
-        // The clean-up has run: the process ends here rather than going back into a loop
-        // whose mutex and GDI+ are gone.
-        if (m_endProcess) m_endProcess(0);
+    if (answer != platform::kIdOk) {
+        m_reportingException = false;
+        return 0;
     }
+    ExitInstance();
+    // The clean-up has run: the process ends here rather than going back into a loop
+    // whose mutex and GDI+ are gone.
+    if (m_endProcess) m_endProcess(0);
     return 0;
 }
 

@@ -39,8 +39,9 @@ public:
     const std::wstring& ProductName() const { return m_productName; }
     ConfigStore& Config();
 
-    // How the process ends after an escaped exception has been reported; replaceable so
-    // that the report can be tested in a running process.
+    // How the process ends after an escaped exception has been reported and the exit
+    // clean-up has run: at once, without static destructors, from inside the handler that
+    // failed. Replaceable so that the report can be tested in a running process.
     std::function<void(int exitCode)> m_endProcess;
 
 private:
@@ -62,6 +63,7 @@ private:
     int m_screenSaverTimeout = 60;
     bool m_oleStarted = false;
     bool m_exitDone = false;
+    bool m_reportingException = false;  // the error box is up, or the process is ending
 };
 
 // The text shown when an exception escapes a message handler: the FAQ page's address

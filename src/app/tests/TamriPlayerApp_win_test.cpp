@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "framework/Dialog_win.h"
@@ -30,6 +31,35 @@ protected:
     }
 };
 
+// The application with its exit clean-up journalled.
+class JournalledApp : public CTamriPlayerApp {
+public:
+    JournalledApp(platform::Platform* services, std::vector<std::string>& journal)
+        : CTamriPlayerApp(services), m_journal(journal) {
+        m_endProcess = [this](int code) { m_journal.push_back("end " + std::to_string(code)); };
+    }
+    int ExitInstance() override {
+        m_journal.push_back("clean-up");
+        return CTamriPlayerApp::ExitInstance();
+    }
+
+private:
+    std::vector<std::string>& m_journal;
+};
+
+// A message box that lets the dialog's faulty command run again while it is up, as a
+// real box's message loop would.
+class ReenteringMessageBox final : public platform::IMessageBox {
+public:
+    int Show(platform::WindowHandle owner, const std::wstring&, const std::wstring&,
+             unsigned) override {
+        ++shown;
+        if (shown == 1) SendMessageW(static_cast<HWND>(owner), WM_COMMAND, 4242, 0);
+        return platform::kIdOk;
+    }
+    int shown = 0;
+};
+
 class EscapedException : public ::testing::Test {
 protected:
     std::unique_ptr<platform::IRegistry> m_registry = platform::MakeWin32Registry();
@@ -43,9 +73,8 @@ protected:
 };
 
 TEST_F(EscapedException, ShowsOneErrorBoxOwnedByTheMainWindowThenCleansUpAndEnds) {
-    CTamriPlayerApp app(&m_services);
-    std::vector<int> ends;
-    app.m_endProcess = [&](int code) { ends.push_back(code); };
+    std::vector<std::string> journal;
+    JournalledApp app(&m_services, journal);
     ThrowingDialog dialog;
     app.m_pMainWnd = &dialog;
     dialog.DoModal();
@@ -60,20 +89,32 @@ TEST_F(EscapedException, ShowsOneErrorBoxOwnedByTheMainWindowThenCleansUpAndEnds
         box.text.rfind(L"程序运行出错，关闭程序或访问Pelbo常见问题页面查找解决方案，\n\n网址:", 0),
         0u);
     EXPECT_NE(box.text.find(L"/sub_faq.shtml"), std::wstring::npos);
-    EXPECT_EQ(ends, std::vector<int>{0});
+    EXPECT_EQ(journal, (std::vector<std::string>{"clean-up", "end 0"}));
+    app.m_pMainWnd = nullptr;
+}
+
+TEST_F(EscapedException, ASecondFailureWhileTheBoxIsUpShowsNoSecondBox) {
+    ReenteringMessageBox messages;
+    platform::Platform services{*m_registry, *m_profiles, *m_files, *m_clock, messages, *m_strings};
+    std::vector<std::string> journal;
+    JournalledApp app(&services, journal);
+    ThrowingDialog dialog;
+    app.m_pMainWnd = &dialog;
+    dialog.DoModal();
+    EXPECT_EQ(messages.shown, 1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"clean-up", "end 0"}));
     app.m_pMainWnd = nullptr;
 }
 
 TEST_F(EscapedException, BoxNotConfirmedLeavesTheProgramRunning) {
-    CTamriPlayerApp app(&m_services);
-    int ends = 0;
-    app.m_endProcess = [&](int) { ++ends; };
+    std::vector<std::string> journal;
+    JournalledApp app(&m_services, journal);
     m_messages.SetDefaultResult(0);  // the box could not be shown
     ThrowingDialog dialog;
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     EXPECT_EQ(m_messages.Calls().size(), 1u);
     EXPECT_EQ(m_messages.Calls()[0].owner, nullptr);  // no main window
-    EXPECT_EQ(ends, 0);
+    EXPECT_TRUE(journal.empty());
 }
 
 }  // namespace
