@@ -393,10 +393,10 @@ class Handler(BaseHTTPRequestHandler):
 def parse_range(header, size):
     """(start, end) for one "bytes=N-" or "bytes=N-M" range; "unsatisfiable" past the
     end; None for anything else (answered with the whole file)."""
-    unit, _, spec = header.strip().partition("=")
-    if unit.strip().lower() != "bytes" or "," in spec:
+    unit, _, byte_range = header.strip().partition("=")
+    if unit.strip().lower() != "bytes" or "," in byte_range:
         return None
-    first, dash, last = spec.strip().partition("-")
+    first, dash, last = byte_range.strip().partition("-")
     if not dash or not first.isdigit() or (last and not last.isdigit()):
         return None
     start = int(first)

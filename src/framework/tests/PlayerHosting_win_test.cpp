@@ -14,6 +14,7 @@
 #include "framework/tests/TestTemplates_win.h"
 #include "platform/ComPtr_win.h"
 #include "player/PlayerDispatchIds.h"
+#include "player/tests/PlayerJournal_win.h"
 #include "res/resource.h"
 
 namespace framework {
@@ -92,21 +93,8 @@ protected:
         if (m_module) FreeLibrary(m_module);
     }
 
-    // The journal's lines of one control ("window#1 ..."), without the name.
     std::vector<std::string> JournalOf(const std::string& prefix) const {
-        std::vector<std::string> lines;
-        FILE* file = _wfopen(m_journal.c_str(), L"rb");
-        if (!file) return lines;
-        char buffer[1024];
-        while (fgets(buffer, sizeof(buffer), file)) {
-            std::string line(buffer);
-            while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-            if (line.compare(0, prefix.size(), prefix) != 0) continue;
-            const size_t space = line.find(' ');
-            if (space != std::string::npos) lines.push_back(line.substr(space + 1));
-        }
-        fclose(file);
-        return lines;
+        return player_test::ReadPlayerJournal(m_journal, prefix);
     }
 
     HMODULE m_module = nullptr;

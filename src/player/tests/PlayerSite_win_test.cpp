@@ -18,6 +18,7 @@
 #include "player/PlayerEventSink.h"
 #include "player/PlayerHost_win.h"
 #include "player/PropertySite_win.h"
+#include "player/tests/PlayerJournal_win.h"
 #include "res/resource.h"
 
 namespace player {
@@ -160,22 +161,8 @@ protected:
         if (m_module) FreeLibrary(m_module);
     }
 
-    // The journal's lines of one kind of object ("core#", "source#", "window#"), without
-    // the object's name.
     std::vector<std::string> JournalOf(const std::string& prefix) const {
-        std::vector<std::string> lines;
-        FILE* file = _wfopen(m_journal.c_str(), L"rb");
-        if (!file) return lines;
-        char buffer[2048];
-        while (fgets(buffer, sizeof(buffer), file)) {
-            std::string line(buffer);
-            while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-            if (line.compare(0, prefix.size(), prefix) != 0) continue;
-            const size_t space = line.find(' ');
-            if (space != std::string::npos) lines.push_back(line.substr(space + 1));
-        }
-        fclose(file);
-        return lines;
+        return player_test::ReadPlayerJournal(m_journal, prefix);
     }
 
     HMODULE m_module = nullptr;
