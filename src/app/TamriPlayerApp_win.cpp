@@ -7,9 +7,12 @@
 #include "app/ModuleRegistrar_win.h"
 #include "dialogs/ForceUpdate_win.h"
 #include "mainwnd/TamriPlayerDlg_win.h"
+#include "platform/UpdatePlatform_win.h"
 #include "platform/Win32Platform_win.h"
 #include "res/resource.h"
 #include "update/FileVersionReader.h"
+#include "update/UpdateManager.h"
+#include "update/UpdateService.h"
 
 // GDI+ is started through its flat entry points: the C++ headers are not needed for that.
 namespace {
@@ -37,6 +40,26 @@ std::wstring ExecutableFolder() {
     std::wstring folder(path, length < MAX_PATH ? length : 0);
     size_t slash = folder.find_last_of(L'\\');
     return slash == std::wstring::npos ? std::wstring() : folder.substr(0, slash + 1);
+}
+
+// The update client of the process with the Win32 services it reaches. Its threads may
+// outlive the main window by a bounded wait, so it and its services are never destroyed.
+update::UpdateManager& ProcessUpdateClient(ConfigStore& config) {
+    static platform::IHttpTransport* transport = platform::MakeWin32HttpTransport().release();
+    static platform::IDownloadFiles* files = platform::MakeWin32DownloadFiles().release();
+    static platform::IShell* shell = platform::MakeWin32Shell().release();
+    static platform::IWindowPoster* windows = platform::MakeWin32WindowPoster().release();
+    update::UpdateServices services{
+        config, *files, *transport, *shell, *windows, [](const std::wstring& path) {
+            update::FileVersionReader version;
+            if (path.empty()) {
+                version.LoadSelf();
+            } else {
+                version.Load(path);
+            }
+            return version.ClientVersionString();
+        }};
+    return update::UpdateManager::Process(services, update::UpdateService::Process(*transport));
 }
 
 }  // namespace
@@ -96,7 +119,10 @@ BOOL CTamriPlayerApp::InitInstance() {
         return FALSE;
     }
 
-    mainwnd::CTamriPlayerDlg dialog(*m_config, m_programFolder);
+    mainwnd::MainWindowServices services(*m_config, m_programFolder);
+    services.updates = &ProcessUpdateClient(*m_config);
+    services.restoreScreenSaver = [this]() { RestoreScreenSaver(); };
+    mainwnd::CTamriPlayerDlg dialog(std::move(services));
     m_pMainWnd = &dialog;
     dialog.DoModal();
     m_pMainWnd = nullptr;
@@ -126,6 +152,14 @@ void CTamriPlayerApp::SwitchOffScreenSaver() {
     m_screenSaverActive = true;
 }
 
+void CTamriPlayerApp::RestoreScreenSaver() {
+    if (!m_screenSaverActive) return;
+    SystemParametersInfoW(SPI_SETSCREENSAVEACTIVE, TRUE, nullptr, 0);
+    SystemParametersInfoW(SPI_SETSCREENSAVETIMEOUT, static_cast<UINT>(m_screenSaverTimeout),
+                          nullptr, 0);
+    m_screenSaverActive = false;
+}
+
 bool CTamriPlayerApp::HandOverToRunningInstance() {
     const std::wstring title = m_services->strings.Text(IDS_MAIN_TITLE);
     HWND running = FindWindowW(nullptr, title.c_str());
@@ -148,12 +182,7 @@ void CTamriPlayerApp::StartGdiplus() {
 int CTamriPlayerApp::ExitInstance() {
     if (m_exitDone) return 0;
     m_exitDone = true;
-    if (m_screenSaverActive) {
-        SystemParametersInfoW(SPI_SETSCREENSAVEACTIVE, TRUE, nullptr, 0);
-        SystemParametersInfoW(SPI_SETSCREENSAVETIMEOUT, static_cast<UINT>(m_screenSaverTimeout),
-                              nullptr, 0);
-        m_screenSaverActive = false;
-    }
+    RestoreScreenSaver();
     m_instanceMutex.Reset();
     if (m_gdiplusToken) {
         GdiplusShutdown(m_gdiplusToken);

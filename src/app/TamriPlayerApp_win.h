@@ -38,6 +38,8 @@ public:
     const std::wstring& ProgramFolder() const { return m_programFolder; }
     const std::wstring& ProductName() const { return m_productName; }
     ConfigStore& Config();
+    // Puts back the screen saver that start-up switched off; once.
+    void RestoreScreenSaver();
 
     // How the process ends after an escaped exception has been reported and the exit
     // clean-up has run: at once, without static destructors, from inside the handler that

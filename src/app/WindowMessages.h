@@ -2,12 +2,19 @@
 // The program's private window messages and what they carry. Worker threads post them to
 // the main window; the main window's thread does the work.
 
+#include "player/PlayRequestMessage.h"
+
 namespace app {
 
 // The tray icon's callback, also posted by a second instance and by the window itself.
 // lParam kRestoreFromTray shows and restores the window; wParam 1 closes the program.
 constexpr unsigned kWmTrayNotify = 0x0400 + 1001;  // 2025
 constexpr int kRestoreFromTray = 0x0203;           // 515, a double click
+
+// A component in the process asks to play something: wParam points at a
+// player::PlayRequestMessage the sender owns, lParam is 0. The message is sent from the
+// window's own thread; a posted one is ignored.
+constexpr unsigned kWmPlayRequest = player::kPlayRequestMessage;  // 2028
 
 // The update client has started the updater and the client must end: run the exit
 // sequence. wParam 0, lParam 0.

@@ -1,15 +1,23 @@
 #include "mainwnd/TamriPlayerDlg_win.h"
 
+#include <commctrl.h>
 #include <shellapi.h>
 
 #include <vector>
 
 #include "app/WindowMessages.h"
+#include "mainwnd/MainLayout.h"
+#include "mainwnd/StartupChoices.h"
+#include "player/PlayerDispatchIds.h"
 #include "res/resource.h"
+#include "update/UpdateManager.h"
+#include "update/UpdatePrompt_win.h"
 
 namespace mainwnd {
 
 namespace {
+
+constexpr COLORREF kFrameLineColour = RGB(85, 82, 79);
 
 std::vector<std::wstring> ProcessArguments() {
     std::vector<std::wstring> args;
@@ -21,29 +29,219 @@ std::vector<std::wstring> ProcessArguments() {
     return args;
 }
 
+void MoveChild(HWND child, const Box& box, bool repaint) {
+    if (child) MoveWindow(child, box.x, box.y, box.width, box.height, repaint ? TRUE : FALSE);
+}
+
+void ChangeStyle(HWND window, int index, LONG_PTR remove, LONG_PTR add) {
+    const LONG_PTR style = GetWindowLongPtrW(window, index);
+    const LONG_PTR changed = (style & ~remove) | add;
+    if (changed != style) SetWindowLongPtrW(window, index, changed);
+}
+
 }  // namespace
 
-CTamriPlayerDlg::CTamriPlayerDlg(app::ConfigStore& config, std::wstring programFolder,
-                                 framework::CWnd* parent)
-    : CDialog(IDD_MAIN, parent),
-      m_config(config),
-      m_programFolder(std::move(programFolder)),
+CTamriPlayerDlg::CTamriPlayerDlg(MainWindowServices services)
+    : CDialog(IDD_MAIN, nullptr),
+      m_services(std::move(services)),
+      m_config(m_services.config),
+      m_programFolder(m_services.programFolder),
+      m_settingsKey(app::ProductPath(app::kSettingsKeyTemplate)),
+      m_setupKey(app::ProductPath(app::kMainSetupKeyTemplate)),
       m_icon(LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_APP))),
-      m_background(CreateSolidBrush(RGB(0, 0, 0))) {
+      m_accelerators(
+          LoadAcceleratorsW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAIN_ACCEL))),
+      m_background(CreateSolidBrush(RGB(0, 0, 0))),
+      m_skinFolder(ChooseSkin()),
+      m_skin(m_config.Services(), m_skinGraphics, m_config.ProductName()),
+      m_bridge(m_services.bridge ? std::move(m_services.bridge)
+                                 : std::make_unique<player::NullPageBridge>()),
+      m_dispatch(*this, *m_bridge),
+      m_player(m_programFolder, m_skinFolder, m_config.ProductName(), &m_dispatch),
+      m_guideAddress(std::wstring(PELBO_WEB_HOST) + L"/sports.html") {
+    ReadCloseAction();
+    m_grayPeriod = m_config.IsGrayPeriod();
+    m_skin.SetFolder(m_programFolder + m_skinFolder);
+    m_skin.SetGray(m_grayPeriod);
+    m_skinLoaded = m_skin.Load();
     m_config.WriteLastRunDay();
 }
 
-BOOL CTamriPlayerDlg::OnInitDialog() {
-    m_switches = app::ParseStartSwitches(ProcessArguments());
-    // The template is a tool window; the running program shows on the task bar.
-    LONG_PTR exStyle = GetWindowLongPtrW(m_hWnd, GWL_EXSTYLE);
-    SetWindowLongPtrW(m_hWnd, GWL_EXSTYLE, (exStyle & ~WS_EX_TOOLWINDOW) | WS_EX_APPWINDOW);
-    SetIcon(m_icon, true);
-    SetIcon(m_icon, false);
-    return CDialog::OnInitDialog();
+CTamriPlayerDlg::~CTamriPlayerDlg() {
+    // A window that never ran its exit sequence (it could not be created) still lets go
+    // of its threads before the objects they use go.
+    StopWorkers();
 }
 
-HBRUSH CTamriPlayerDlg::OnCtlColor(HDC dc, HWND, UINT) {
+std::wstring CTamriPlayerDlg::ChooseSkin() {
+    m_previousSkinIndex = m_skinIndex;
+    const std::optional<std::uint32_t> stored = m_config.ReadDword(
+        platform::RegRoot::CurrentUser, app::ProductPath(app::kSkinKeyTemplate), L"skin");
+    if (stored) m_skinIndex = *stored;
+    SkinChoiceServices choice;
+    choice.skinList = [this]() -> const skin::SkinList& {
+        if (!m_skinList) {
+            m_skinList =
+                skin::BuildSkinList(m_config.Services().files, m_programFolder + kSkinBase, L"xml");
+        }
+        return *m_skinList;
+    };
+    choice.folderExists = [this](const std::wstring& folder) {
+        const DWORD attributes = GetFileAttributesW((m_programFolder + folder).c_str());
+        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    };
+    return ChooseSkinFolder(stored, choice);
+}
+
+void CTamriPlayerDlg::ReadCloseAction() {
+    const std::optional<std::uint32_t> action =
+        m_config.ReadDword(platform::RegRoot::CurrentUser, m_settingsKey, L"CloseAction");
+    if (action) {
+        m_closeAction = *action;
+        return;
+    }
+    m_closeAction = 0;
+    m_config.WriteDword(m_settingsKey, L"CloseAction", 0, true);
+}
+
+BOOL CTamriPlayerDlg::CreateControlSite(framework::COleControlContainer* container,
+                                        framework::COleControlSite** site, UINT id,
+                                        REFCLSID clsid) {
+    if (id != IDC_EVENT_SOURCE) return CDialog::CreateControlSite(container, site, id, clsid);
+    *site = m_player.CreateSite(container);
+    return TRUE;
+}
+
+BOOL CTamriPlayerDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    m_switches = app::ParseStartSwitches(ProcessArguments());
+    // The template is a tool window; the running program has a task-bar button.
+    ChangeStyle(m_hWnd, GWL_EXSTYLE, WS_EX_TOOLWINDOW, WS_EX_APPWINDOW);
+    SetIcon(m_icon, true);
+    SetIcon(m_icon, false);
+    ChangeStyle(m_hWnd, GWL_STYLE, WS_SYSMENU, 0);
+    m_playerWindow = GetDlgItem(IDC_PLAYER);
+    PlaceWindow();
+    ShowLoadingPicture();
+    ChangeStyle(m_hWnd, GWL_STYLE, 0, WS_THICKFRAME);
+    CreateTooltip();
+    m_tray.Attach(m_hWnd, app::kWmTrayNotify, m_config.Services().strings.Text(IDS_MAIN_TITLE));
+
+    if (m_skinLoaded) {
+        m_tray.Add();
+        ShowWindow(m_hWnd, SW_SHOW);
+        PostMessageW(m_hWnd, app::kWmStartUpdateCheck, 0, 0);
+        m_loadingTimer = SetTimer(m_hWnd, kLoadingPictureTimer, kLoadingPictureMs, nullptr);
+        if (m_config.IsFlagPresent(platform::RegRoot::CurrentUser, m_settingsKey, L"FirstRun")) {
+            if (m_services.installReport) m_installReport.Start(m_services.installReport);
+            m_config.DeleteValue(m_settingsKey, L"FirstRun");
+        }
+        if (!m_player.InitPlayer(m_hWnd, GetControlUnknown(IDC_PLAYER), m_grayPeriod)) {
+            // The user has seen why; nothing more starts on a window that is closing.
+            PostMessageW(m_hWnd, WM_CLOSE, 0, 0);
+            return TRUE;
+        }
+        if (m_services.poller) m_poller.Start(m_services.poller);
+    }
+    ApplyStartupFlags();
+    return TRUE;
+}
+
+void CTamriPlayerDlg::PlaceWindow() {
+    const Placement placement =
+        InitialPlacement(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    SetWindowPos(m_hWnd, HWND_NOTOPMOST, placement.x, placement.y, placement.width,
+                 placement.height, SWP_SHOWWINDOW);
+    // Centred again on the work area, which leaves out the task bar.
+    RECT work = {};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    RECT window = {};
+    GetWindowRect(m_hWnd, &window);
+    const int width = window.right - window.left;
+    const int height = window.bottom - window.top;
+    const int x = work.left + (work.right - work.left - width) / 2;
+    const int y = work.top + (work.bottom - work.top - height) / 2;
+    SetWindowPos(m_hWnd, nullptr, x < work.left ? work.left : x, y < work.top ? work.top : y, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CTamriPlayerDlg::ShowLoadingPicture() {
+    HWND picture = GetDlgItem(IDC_LOADING);
+    if (!picture) return;
+    ChangeStyle(picture, GWL_STYLE, SS_TYPEMASK, SS_BITMAP);
+    m_loadingPicture.Reset(static_cast<HGDIOBJ>(
+        LoadImageW(nullptr, (m_programFolder + m_skinFolder + L"load.bmp").c_str(), IMAGE_BITMAP, 0,
+                   0, LR_LOADFROMFILE)));
+    HGDIOBJ previous = reinterpret_cast<HGDIOBJ>(SendMessageW(
+        picture, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(m_loadingPicture.Get())));
+    // What the static held before is ours to free, unless it is the picture just set.
+    if (previous && previous != m_loadingPicture.Get()) DeleteObject(previous);
+    RECT client = {};
+    GetClientRect(m_hWnd, &client);
+    MoveWindow(picture, client.right - kPageWidth, 0, kPageWidth, client.bottom, TRUE);
+    ShowWindow(picture, SW_SHOW);
+}
+
+void CTamriPlayerDlg::CreateTooltip() {
+    m_tooltip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
+                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_hWnd,
+                                nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (!m_tooltip) return;
+    TOOLINFOW tool = {};
+    tool.cbSize = sizeof(tool);
+    tool.uFlags = TTF_IDISHWND;
+    tool.hwnd = m_hWnd;
+    tool.uId = reinterpret_cast<UINT_PTR>(m_hWnd);
+    tool.lpszText = const_cast<wchar_t*>(L"");
+    SendMessageW(m_tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    SendMessageW(m_tooltip, TTM_SETDELAYTIME, TTDT_AUTOMATIC, 200);
+    SendMessageW(m_tooltip, TTM_ACTIVATE, TRUE, 0);
+}
+
+void CTamriPlayerDlg::ApplyStartupFlags() {
+    // The page is loaded fresh when the installer asked for it; without a hosted page
+    // there is nothing cached to drop, and the flag is used up either way.
+    if (m_config.IsFlagPresent(platform::RegRoot::CurrentUser, m_settingsKey, L"ClearCache",
+                               platform::RegAccess::AllAccess)) {
+        m_config.DeleteValue(m_settingsKey, L"ClearCache");
+    }
+}
+
+BOOL CTamriPlayerDlg::PreTranslateMessage(MSG* message) {
+    if (!message) return FALSE;
+    // A play request arrives sent by a component in this thread, never posted: a posted
+    // one comes from elsewhere and its pointer means nothing here.
+    if (message->message == app::kWmPlayRequest && message->hwnd == m_hWnd) return TRUE;
+    if (m_tooltip) {
+        SendMessageW(m_tooltip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(message));
+    }
+    if ((message->message == WM_KEYDOWN || message->message == WM_SYSKEYDOWN) && m_accelerators &&
+        TranslateAcceleratorW(m_hWnd, m_accelerators, message)) {
+        return TRUE;
+    }
+    return CDialog::PreTranslateMessage(message);
+}
+
+bool CTamriPlayerDlg::OnCommand(UINT id, UINT, HWND) {
+    switch (id) {
+        case IDOK:
+        case IDCANCEL:
+        case IDHELP:
+            return true;  // Enter and Esc never end the main window
+        case kCmdHideToTray:
+            HideToTray();
+            return true;
+        case kCmdTrayExit:
+        case kCmdTaskbarClose:
+            RunExitSequence();
+            return true;
+        default:
+            return false;
+    }
+}
+
+HBRUSH CTamriPlayerDlg::OnCtlColor(HDC dc, HWND, UINT message) {
+    if (message != WM_CTLCOLORDLG && message != WM_CTLCOLORSTATIC) return nullptr;
     SetTextColor(dc, RGB(200, 200, 200));
     SetBkColor(dc, RGB(0, 0, 0));
     return static_cast<HBRUSH>(m_background.Get());
@@ -57,11 +255,43 @@ bool CTamriPlayerDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
         case WM_WINDOWPOSCHANGING:
             OnWindowPosChanging(reinterpret_cast<WINDOWPOS*>(lParam));
             return false;  // the default handling goes on
+        case WM_SIZE:
+            if (wParam != SIZE_MINIMIZED) {
+                const MainLayout layout =
+                    ComputeMainLayout(LOWORD(lParam), HIWORD(lParam), m_panelCollapsed);
+                MoveChild(m_playerWindow, layout.player, false);
+                MoveChild(GetDlgItem(IDC_LOADING), layout.loading, true);
+                InvalidateRect(m_hWnd, nullptr, FALSE);
+            }
+            return false;
+        case WM_PAINT:
+            OnPaint();
+            result = 0;
+            return true;
+        case WM_TIMER:
+            OnTimer(wParam);
+            return false;  // then the default processing
         case WM_CLOSE:
-            EndDialog(IDCANCEL);
+            RunExitSequence();
+            result = 0;
+            return true;
+        case app::kWmUpdateExit:
+            RunExitSequence();
+            result = 1;
+            return true;
+        case app::kWmPlayRequest:
+            OnPlayRequest(wParam);
+            result = 0;
+            return true;
+        case app::kWmUpdateProcessed:
+            OnUpdateProcessed(wParam, lParam);
+            result = 1;
+            return true;
+        case app::kWmStartUpdateCheck:
+            OnStartUpdateCheck();
+            result = 1;
             return true;
         default:
-            (void)result;
             return false;
     }
 }
@@ -80,10 +310,96 @@ void CTamriPlayerDlg::OnWindowPosChanging(WINDOWPOS* pos) {
 }
 
 void CTamriPlayerDlg::ShowAndRestore() {
+    if (m_closing) return;
     m_switches.startHidden = false;
     ShowWindow(m_hWnd, SW_SHOW);
     if (IsIconic(m_hWnd)) ShowWindow(m_hWnd, SW_RESTORE);
     SetForegroundWindow(m_hWnd);
+}
+
+void CTamriPlayerDlg::OnPaint() {
+    ChangeStyle(m_hWnd, GWL_STYLE, WS_SYSMENU, 0);
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(m_hWnd, &paint);
+    if (!dc) return;
+    RECT client = {};
+    GetClientRect(m_hWnd, &client);
+    if (IsIconic(m_hWnd)) {
+        SendMessageW(m_hWnd, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+        const int x = (client.right - GetSystemMetrics(SM_CXICON) + 1) / 2;
+        const int y = (client.bottom - GetSystemMetrics(SM_CYICON) + 1) / 2;
+        DrawIcon(dc, x, y, m_icon);
+    } else {
+        const MainLayout layout = ComputeMainLayout(client.right, client.bottom, m_panelCollapsed);
+        platform::UniqueGdiObject brush(CreateSolidBrush(kFrameLineColour));
+        for (const Box& line : layout.lines) {
+            RECT rect = {line.x, line.y, line.x + line.width, line.y + line.height};
+            FillRect(dc, &rect, static_cast<HBRUSH>(brush.Get()));
+        }
+    }
+    EndPaint(m_hWnd, &paint);
+}
+
+LRESULT CTamriPlayerDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    const LRESULT result = CDialog::WindowProc(message, wParam, lParam);
+    // After the default processing: a restore may put the player back into full screen.
+    if (message == WM_SYSCOMMAND && m_hWnd) AfterSysCommand(wParam);
+    return result;
+}
+
+void CTamriPlayerDlg::AfterSysCommand(WPARAM command) {
+    if ((command & 0xFFF0) == SC_RESTORE && m_fullScreenOnRestore) {
+        PutPlayerFullScreen(1);
+        m_fullScreenOnRestore = 0;
+    }
+}
+
+void CTamriPlayerDlg::OnTimer(UINT_PTR id) {
+    if (id == kLoadingPictureTimer) {
+        HideLoadingPicture();
+    } else if (id == kPlayQueueTimer) {
+        m_bridge->AdvancePlayQueue();
+    }
+}
+
+void CTamriPlayerDlg::HideLoadingPicture() {
+    if (HWND picture = GetDlgItem(IDC_LOADING)) ShowWindow(picture, SW_HIDE);
+    if (m_loadingTimer) {
+        KillTimer(m_hWnd, kLoadingPictureTimer);
+        m_loadingTimer = 0;
+    }
+}
+
+void CTamriPlayerDlg::StartPlayQueueTimer(UINT milliseconds) {
+    KillPlayQueueTimer();
+    m_playQueueTimer = SetTimer(m_hWnd, kPlayQueueTimer, milliseconds, nullptr);
+}
+
+void CTamriPlayerDlg::KillPlayQueueTimer() {
+    if (!m_playQueueTimer) return;
+    KillTimer(m_hWnd, kPlayQueueTimer);
+    m_playQueueTimer = 0;
+}
+
+void CTamriPlayerDlg::OnUpdateProcessed(WPARAM forced, LPARAM popup) {
+    if (m_closing) return;
+    if (forced == 1) {
+        m_forcedUpdate = true;
+    } else {
+        // The frame shows the update button when a downloaded setup waits.
+        SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
+                     SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        RedrawWindow(m_hWnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+        m_forcedUpdate = false;
+    }
+    m_config.WriteDword(m_settingsKey, L"UpgradePopup", static_cast<std::uint32_t>(popup), true);
+}
+
+void CTamriPlayerDlg::OnStartUpdateCheck() {
+    if (m_updateCheckStarted || m_closing || !m_services.updates) return;
+    m_updatePrompt =
+        std::make_unique<update::Win32UpdatePrompt>(m_hWnd, m_config.Services().strings);
+    m_updateCheckStarted = m_services.updates->StartOfferThread(m_hWnd, *m_updatePrompt);
 }
 
 }  // namespace mainwnd

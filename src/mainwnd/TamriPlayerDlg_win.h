@@ -1,42 +1,203 @@
 #pragma once
-// The program's main window. It owns the title by which a second instance finds it and
-// shows itself again when asked, from the tray or from that instance.
+// The program's one top-level window: it hosts the player control and its hidden event
+// source, keeps the tray icon, starts the worker threads and runs the exit sequence. The
+// guide page's side goes through the page bridge; window modes and the drawn frame come
+// in through the player-window operations.
 
 #include <windows.h>
 
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "app/CommandLine.h"
 #include "app/ConfigStore.h"
 #include "framework/Dialog_win.h"
+#include "mainwnd/ExitSequence.h"
+#include "mainwnd/TrayIcon_win.h"
 #include "platform/Handle_win.h"
+#include "platform/WorkerThread_win.h"
+#include "player/PageBridge.h"
+#include "player/PlayerEventDispatch.h"
+#include "player/PlayerHost_win.h"
+#include "player/PlayerWindow.h"
+#include "skin/SkinList.h"
+#include "skin/SkinPlatform_win.h"
+#include "skin/SkinSet.h"
+
+namespace update {
+class UpdateManager;
+class Win32UpdatePrompt;
+}  // namespace update
 
 namespace mainwnd {
 
-class CTamriPlayerDlg : public framework::CDialog {
+// Timers of the main window.
+constexpr UINT_PTR kLoadingPictureTimer = 2;
+constexpr UINT kLoadingPictureMs = 120000;
+constexpr UINT_PTR kPlayQueueTimer = 3;
+
+// Commands of the main window's menus and accelerator.
+constexpr UINT kCmdTrayOpenOrHide = 32775;
+constexpr UINT kCmdTrayOfficialSite = 32776;
+constexpr UINT kCmdTrayAbout = 32777;
+constexpr UINT kCmdTrayExit = 32778;
+constexpr UINT kCmdHideToTray = 32781;  // Alt+F4
+constexpr UINT kCmdTaskbarClose = 32789;
+
+// What the window needs from the application.
+struct MainWindowServices {
+    MainWindowServices(app::ConfigStore& store, std::wstring folder)
+        : config(store), programFolder(std::move(folder)) {}
+
+    app::ConfigStore& config;
+    std::wstring programFolder;  // with a trailing backslash
+    // The update client; null runs no update check.
+    update::UpdateManager* updates = nullptr;
+    // Bodies of the install-report and poller threads; empty ones are not started.
+    platform::WorkerThread::Body installReport;
+    platform::WorkerThread::Body poller;
+    // Puts back the screen saver the application switched off.
+    std::function<void()> restoreScreenSaver;
+    // The guide page's side; null uses a bridge that does nothing.
+    std::unique_ptr<player::IPageBridge> bridge;
+};
+
+class CTamriPlayerDlg : public framework::CDialog, private player::IPlayerWindow {
 public:
-    CTamriPlayerDlg(app::ConfigStore& config, std::wstring programFolder,
-                    framework::CWnd* parent = nullptr);
+    explicit CTamriPlayerDlg(MainWindowServices services);
+    ~CTamriPlayerDlg() override;
 
     bool StartHidden() const { return m_switches.startHidden; }
+    bool SkinLoaded() const { return m_skinLoaded; }
+    const std::wstring& SkinFolder() const { return m_skinFolder; }
+    bool Closing() const { return m_closing; }
+    // "vod" or "p2p": the kind of what plays, set by the page bridge.
+    void SetPlayMode(const std::wstring& mode) { m_playMode = mode; }
+    const std::wstring& PlayMode() const { return m_playMode; }
+    player::CPlayerHost& Player() { return m_player; }
+
+    // Starts timer 3 (replacing a running one) or stops it, for the page bridge.
+    void StartPlayQueueTimer(UINT milliseconds);
+    void KillPlayQueueTimer();
+
+    BOOL PreTranslateMessage(MSG* message) override;
 
 protected:
     BOOL OnInitDialog() override;
-    void OnOK() override {}      // Enter does not close the main window
+    void OnOK() override {}      // Enter does not end the main window
     void OnCancel() override {}  // nor does Esc
+    bool OnCommand(UINT id, UINT code, HWND control) override;
     HBRUSH OnCtlColor(HDC dc, HWND control, UINT message) override;
     bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    BOOL CreateControlSite(framework::COleControlContainer* container,
+                           framework::COleControlSite** site, UINT id, REFCLSID clsid) override;
 
 private:
+    class ExitSteps;
+
+    // Start-up.
+    std::wstring ChooseSkin();
+    void ReadCloseAction();
+    void PlaceWindow();
+    void ShowLoadingPicture();
+    void CreateTooltip();
+    void StartServices();
+    void ApplyStartupFlags();
+
+    // Messages.
     void OnTrayNotify(WPARAM wParam, LPARAM lParam);
     void OnWindowPosChanging(WINDOWPOS* pos);
+    void OnPaint();
+    void OnTimer(UINT_PTR id);
+    void AfterSysCommand(WPARAM command);
+    void OnPlayRequest(WPARAM record);
+    void OnUpdateProcessed(WPARAM forced, LPARAM popup);
+    void OnStartUpdateCheck();
     void ShowAndRestore();
+    void HideLoadingPicture();
 
+    // The exit sequence and what it stops.
+    void RunExitSequence();
+    void EndOwnDialogs();
+    void StopWorkers();
+
+    // The player-window operations the player's events ask for.
+    void SetMuteFlag(bool mute) override { m_mute = mute; }
+    void ToggleTopmost() override;
+    std::int32_t GetPlayerFullScreen() override;
+    void PutPlayerFullScreen(std::int32_t value) override;
+    void SetFullScreenOnRestore(std::int32_t value) override { m_fullScreenOnRestore = value; }
+    void SaveNormalRect() override;
+    bool IsMaximised() override;
+    void SendSystemCommand(player::SystemCommand command, std::uint32_t lParam) override;
+    void EnterMiniMode() override;
+    void LeaveMiniMode() override;
+    void SizeOneX() override;
+    bool IsMiniMode() override { return m_mini; }
+    void SetPanelCollapsed(bool collapsed) override { m_panelCollapsed = collapsed; }
+    std::int32_t QueryCloseAction() override;
+    void PostClose() override;
+    void HideToTray() override;
+    void StartMiniDrag() override;
+    void ApplyCloseAction();
+    IDispatch* PlayerWindowDispatch();
+
+    MainWindowServices m_services;
     app::ConfigStore& m_config;
-    std::wstring m_programFolder;
+    const std::wstring m_programFolder;
+    const std::wstring m_settingsKey;
+    const std::wstring m_setupKey;
+
     HICON m_icon;
-    app::StartSwitches m_switches;
+    HACCEL m_accelerators;
     platform::UniqueGdiObject m_background;
+    platform::UniqueGdiObject m_loadingPicture;
+    HWND m_tooltip = nullptr;
+    TrayIcon m_tray;
+    app::StartSwitches m_switches;
+
+    // The skin.
+    std::optional<skin::SkinList> m_skinList;
+    std::uint32_t m_skinIndex = 0;
+    std::uint32_t m_previousSkinIndex = 2;
+    std::wstring m_skinFolder;  // chosen from the three members above
+    skin::Win32SkinPlatform m_skinGraphics;
+    skin::SkinSet m_skin;
+    bool m_skinLoaded = false;
+    bool m_grayPeriod = false;
+    std::uint32_t m_closeAction = 0;
+
+    // The player and the page.
+    std::unique_ptr<player::IPageBridge> m_bridge;
+    player::PlayerEventDispatch m_dispatch;
+    player::CPlayerHost m_player;
+    HWND m_playerWindow = nullptr;
+    std::wstring m_guideAddress;
+    std::wstring m_playMode = L"vod";
+
+    // Timers and threads.
+    UINT_PTR m_loadingTimer = 0;
+    UINT_PTR m_playQueueTimer = 0;
+    platform::WorkerThread m_installReport;
+    platform::WorkerThread m_poller;
+    std::unique_ptr<update::Win32UpdatePrompt> m_updatePrompt;
+    bool m_updateCheckStarted = false;
+    bool m_forcedUpdate = false;
+
+    // Modes, as far as the player's words reach them.
+    bool m_topmost = false;
+    bool m_mute = false;
+    std::int32_t m_fullScreenOnRestore = 0;
+    bool m_mini = false;
+    bool m_panelCollapsed = false;
+    RECT m_normalRect = {};
+
+    std::atomic<bool> m_closing{false};
+    ExitSequence m_exit;
 };
 
 }  // namespace mainwnd

@@ -1,0 +1,212 @@
+// The main window's side of the player: the operations the player's events ask for, the
+// play request message, and the exit sequence that ends the player with the window.
+#include <cwchar>
+
+#include "mainwnd/TamriPlayerDlg_win.h"
+
+#include "app/WindowMessages.h"
+#include "res/resource.h"
+#include "player/PlayRequestRecord_win.h"
+#include "player/PlayerDispatchIds.h"
+#include "update/UpdateManager.h"
+#include "update/UpdatePrompt_win.h"
+
+namespace mainwnd {
+
+namespace {
+
+// How long the exit waits for each worker and for the update client's threads.
+constexpr DWORD kWorkerJoinMs = 3000;
+
+// A number the player answered, whatever type it chose; 0 when there is none.
+std::int32_t AsInt32(const framework::InvokeResult& got) {
+    if (FAILED(got.hr)) return 0;
+    VARIANT value;
+    VariantInit(&value);
+    std::int32_t number = 0;
+    if (SUCCEEDED(VariantChangeType(&value, const_cast<VARIANT*>(&got.value.Get()), 0, VT_I4)))
+        number = value.lVal;
+    VariantClear(&value);
+    return number;
+}
+
+}  // namespace
+
+IDispatch* CTamriPlayerDlg::PlayerWindowDispatch() {
+    IUnknown* control = GetControlUnknown(IDC_PLAYER);
+    if (!control) return nullptr;
+    IDispatch* dispatch = nullptr;
+    if (FAILED(control->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatch)))) {
+        return nullptr;
+    }
+    // The container keeps the control alive as long as the window has it.
+    dispatch->Release();
+    return dispatch;
+}
+
+void CTamriPlayerDlg::ToggleTopmost() {
+    SetWindowPos(m_hWnd, m_topmost ? HWND_NOTOPMOST : HWND_TOPMOST, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE);
+    m_player.CallMethod(
+        player::dispatch::kSetText,
+        {framework::Variant(static_cast<long>(player::text_code::kTopmost)),
+         framework::Variant(std::wstring(m_topmost ? player::kTopmostOff : player::kTopmostOn))});
+    m_topmost = !m_topmost;
+}
+
+std::int32_t CTamriPlayerDlg::GetPlayerFullScreen() {
+    return AsInt32(m_player.GetProperty(player::dispatch::kFullScreen));
+}
+
+void CTamriPlayerDlg::PutPlayerFullScreen(std::int32_t value) {
+    m_player.PutProperty(player::dispatch::kFullScreen,
+                         framework::Variant(static_cast<long>(value)));
+}
+
+void CTamriPlayerDlg::SaveNormalRect() { GetWindowRect(m_hWnd, &m_normalRect); }
+
+bool CTamriPlayerDlg::IsMaximised() { return IsZoomed(m_hWnd) != FALSE; }
+
+void CTamriPlayerDlg::SendSystemCommand(player::SystemCommand command, std::uint32_t lParam) {
+    const WPARAM code = command == player::SystemCommand::kRestore ? SC_RESTORE : SC_MINIMIZE;
+    SendMessageW(m_hWnd, WM_SYSCOMMAND, code, static_cast<LPARAM>(lParam));
+}
+
+// Mini mode, 1x and the mini-mode drag come with the window modes; until then the words
+// only keep the state the rest of the window reads.
+void CTamriPlayerDlg::EnterMiniMode() { m_mini = true; }
+void CTamriPlayerDlg::LeaveMiniMode() { m_mini = false; }
+void CTamriPlayerDlg::SizeOneX() {}
+void CTamriPlayerDlg::StartMiniDrag() {}
+
+std::int32_t CTamriPlayerDlg::QueryCloseAction() {
+    const std::optional<std::uint32_t> action =
+        m_config.ReadDword(platform::RegRoot::CurrentUser, m_settingsKey, L"CloseAction");
+    m_closeAction = action.value_or(0);
+    return static_cast<std::int32_t>(m_closeAction);
+}
+
+void CTamriPlayerDlg::PostClose() { PostMessageW(m_hWnd, WM_CLOSE, 0, 0); }
+
+void CTamriPlayerDlg::HideToTray() {
+    if (m_playerWindow) m_player.CallMethod(player::dispatch::kStopAll);
+    m_tray.Add();
+    ShowWindow(m_hWnd, SW_HIDE);
+}
+
+void CTamriPlayerDlg::OnPlayRequest(WPARAM record) {
+    player::PlayRequestFields fields;
+    if (m_closing ||
+        !player::ReadPlayRequestRecord(reinterpret_cast<const void*>(record), fields)) {
+        return;
+    }
+    PostMessageW(m_hWnd, app::kWmTrayNotify, 0, app::kRestoreFromTray);
+    const long number = std::wcstol(fields[player::kFieldNumber].c_str(), nullptr, 10);
+    m_bridge->SetPageStatus(static_cast<std::int32_t>(number), L"clear");
+    m_bridge->OnPlayRequestMessage(fields);
+}
+
+// The exit sequence's steps on this window.
+class CTamriPlayerDlg::ExitSteps final : public IExitSteps {
+public:
+    explicit ExitSteps(CTamriPlayerDlg& window) : m_window(window) {}
+
+    void SetClosing() override {
+        m_window.m_closing = true;
+        if (m_window.m_updatePrompt) m_window.m_updatePrompt->SetClosing();
+    }
+    void HideToTray() override { m_window.HideToTray(); }
+    void EndModalRun() override {
+        m_window.EndOwnDialogs();
+        m_window.EndDialog(0);
+    }
+    void DeleteTrayIcon() override { m_window.m_tray.Delete(); }
+    std::int32_t ReadPlayState() override {
+        return AsInt32(m_window.m_player.GetProperty(player::dispatch::kPlayState));
+    }
+    void StopPlayerWindow() override {
+        if (!m_window.m_playerWindow) return;
+        if (IDispatch* control = m_window.PlayerWindowDispatch()) {
+            framework::CallMethod(control, player::window::kStopLive);
+        }
+        ShowWindow(m_window.m_playerWindow, SW_HIDE);
+    }
+    void StopPlayer() override {
+        if (m_window.m_playerWindow) m_window.m_player.CallMethod(player::dispatch::kStopOnDemand);
+    }
+    void KillTimers() override {
+        if (m_window.m_loadingTimer) {
+            KillTimer(m_window.m_hWnd, kLoadingPictureTimer);
+            m_window.m_loadingTimer = 0;
+        }
+        m_window.KillPlayQueueTimer();
+    }
+    void StopThreads() override { m_window.StopWorkers(); }
+    void RestoreScreenSaver() override {
+        if (m_window.m_services.restoreScreenSaver) m_window.m_services.restoreScreenSaver();
+    }
+    void Pause(std::uint32_t milliseconds) override { Sleep(milliseconds); }
+    void ReleasePlayer() override { m_window.m_player.ReleasePlayer(); }
+    void DestroyWindow() override {
+        HWND window = m_window.m_hWnd;
+        if (!window) return;
+        SetWindowLongPtrW(window, GWL_EXSTYLE,
+                          GetWindowLongPtrW(window, GWL_EXSTYLE) | WS_EX_TOPMOST);
+        ShowWindow(window, SW_SHOW);
+        ::DestroyWindow(window);
+    }
+
+private:
+    CTamriPlayerDlg& m_window;
+};
+
+void CTamriPlayerDlg::RunExitSequence() {
+    if (!m_hWnd) return;
+    ExitSteps steps(*this);
+    m_exit.Run(steps, m_playMode);
+}
+
+namespace {
+
+struct OwnDialogs {
+    HWND owner;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectOwnDialog(HWND window, LPARAM lParam) {
+    auto* search = reinterpret_cast<OwnDialogs*>(lParam);
+    if (GetWindow(window, GW_OWNER) == search->owner && framework::CDialog::FromHandle(window)) {
+        search->found.push_back(window);
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+// Only the dialogs this window runs: a box another thread shows ends with that thread.
+void CTamriPlayerDlg::EndOwnDialogs() {
+    OwnDialogs search{m_hWnd, {}};
+    EnumThreadWindows(GetCurrentThreadId(), CollectOwnDialog, reinterpret_cast<LPARAM>(&search));
+    for (HWND window : search.found) {
+        if (framework::CDialog* dialog = framework::CDialog::FromHandle(window)) {
+            dialog->EndDialog(0);
+        }
+    }
+}
+
+void CTamriPlayerDlg::StopWorkers() {
+    m_installReport.RequestStop();
+    m_poller.RequestStop();
+    if (m_services.updates && m_updateCheckStarted) m_services.updates->Stop();
+    m_installReport.Join(kWorkerJoinMs);
+    m_poller.Join(kWorkerJoinMs);
+    if (m_services.updates && m_updateCheckStarted) {
+        if (!m_services.updates->Join(kWorkerJoinMs)) {
+            // A thread still in the network may ask the prompt later: the prompt stays.
+            static_cast<void>(m_updatePrompt.release());
+        }
+        m_updateCheckStarted = false;
+    }
+}
+
+}  // namespace mainwnd

@@ -1,0 +1,56 @@
+#include "mainwnd/TrayIcon_win.h"
+
+#include <shellapi.h>
+
+#include <cwchar>
+
+#include "res/resource.h"
+
+namespace mainwnd {
+
+namespace {
+
+// The size of the structure the shell has understood since version 6 of its controls, on
+// 32-bit Windows.
+constexpr DWORD kNotifyIconDataSize = 956;
+static_assert(kNotifyIconDataSize <= sizeof(NOTIFYICONDATAW), "the structure holds what we claim");
+
+NOTIFYICONDATAW IconData(HWND window) {
+    NOTIFYICONDATAW data = {};
+    data.cbSize = kNotifyIconDataSize;
+    data.hWnd = window;
+    data.uID = 0;
+    return data;
+}
+
+}  // namespace
+
+void TrayIcon::Attach(HWND window, UINT callbackMessage, std::wstring tip) {
+    m_window = window;
+    m_callbackMessage = callbackMessage;
+    m_tip = std::move(tip);
+}
+
+bool TrayIcon::Add() {
+    if (m_present) return true;
+    if (!m_window) return false;
+    NOTIFYICONDATAW data = IconData(m_window);
+    data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    data.uCallbackMessage = m_callbackMessage;
+    // A shared resource icon: the system keeps it, nothing to free.
+    data.hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_APP));
+    wcsncpy(data.szTip, m_tip.c_str(), 127);
+    data.szTip[127] = L'\0';
+    data.uTimeout = 100;
+    m_present = Shell_NotifyIconW(NIM_ADD, &data) != FALSE;
+    return m_present;
+}
+
+void TrayIcon::Delete() {
+    if (!m_present) return;
+    NOTIFYICONDATAW data = IconData(m_window);
+    Shell_NotifyIconW(NIM_DELETE, &data);
+    m_present = false;
+}
+
+}  // namespace mainwnd

@@ -1,0 +1,32 @@
+#pragma once
+// The main window's icon in the notification area: added with the window's icon, the
+// product title as its tip and the tray callback message, removed at exit.
+
+#include <windows.h>
+
+#include <string>
+
+namespace mainwnd {
+
+class TrayIcon {
+public:
+    TrayIcon() = default;
+    ~TrayIcon() { Delete(); }
+    TrayIcon(const TrayIcon&) = delete;
+    TrayIcon& operator=(const TrayIcon&) = delete;
+
+    // `tip` is cut to what the tip holds.
+    void Attach(HWND window, UINT callbackMessage, std::wstring tip);
+    // Adding while the icon is there has no further effect.
+    bool Add();
+    void Delete();
+    bool Present() const { return m_present; }
+
+private:
+    HWND m_window = nullptr;
+    UINT m_callbackMessage = 0;
+    std::wstring m_tip;
+    bool m_present = false;
+};
+
+}  // namespace mainwnd
