@@ -88,4 +88,58 @@ InvokeResult GetProperty(IDispatch* target, DISPID id) {
     return Invoke(target, id, DISPATCH_PROPERTYGET, kGetLocale, nullptr, 0);
 }
 
+bool ReadArgument(const DISPPARAMS& params, UINT position, VARIANT& value) {
+    VariantInit(&value);
+    if (position >= params.cArgs || !params.rgvarg) return false;
+    VARIANT* source = &params.rgvarg[params.cArgs - 1 - position];
+    if (FAILED(VariantCopyInd(&value, source))) return false;
+    // A by-reference VARIANT can itself hold a reference: follow it once more.
+    if (V_ISBYREF(&value)) {
+        VARIANT inner;
+        VariantInit(&inner);
+        const HRESULT hr = VariantCopyInd(&inner, &value);
+        VariantClear(&value);
+        if (FAILED(hr) || V_ISBYREF(&inner)) {
+            VariantClear(&inner);
+            return false;
+        }
+        value = inner;
+    }
+    return true;
+}
+
+bool ArgumentText(const DISPPARAMS& params, UINT position, std::wstring& text) {
+    VARIANT value;
+    if (!ReadArgument(params, position, value)) {
+        VariantClear(&value);
+        return false;
+    }
+    bool ok = true;
+    if (V_VT(&value) == VT_EMPTY || V_VT(&value) == VT_NULL) {
+        text.clear();
+    } else {
+        ok = SUCCEEDED(VariantChangeType(&value, &value, 0, VT_BSTR)) && V_VT(&value) == VT_BSTR;
+        if (ok) text.assign(V_BSTR(&value) ? V_BSTR(&value) : L"", SysStringLen(V_BSTR(&value)));
+    }
+    VariantClear(&value);
+    return ok;
+}
+
+bool ArgumentNumber(const DISPPARAMS& params, UINT position, std::int32_t& number) {
+    VARIANT value;
+    if (!ReadArgument(params, position, value)) {
+        VariantClear(&value);
+        return false;
+    }
+    bool ok = true;
+    if (V_VT(&value) == VT_EMPTY || V_VT(&value) == VT_NULL) {
+        number = 0;
+    } else {
+        ok = SUCCEEDED(VariantChangeType(&value, &value, 0, VT_I4)) && V_VT(&value) == VT_I4;
+        if (ok) number = V_I4(&value);
+    }
+    VariantClear(&value);
+    return ok;
+}
+
 }  // namespace framework

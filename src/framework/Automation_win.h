@@ -7,6 +7,8 @@
 
 #include <initializer_list>
 #include <string>
+#include <cstdint>
+#include <string>
 #include <vector>
 
 namespace framework {
@@ -57,5 +59,15 @@ InvokeResult GetProperty(IDispatch* target, DISPID id);
 constexpr LCID kPutLocale = 0;
 constexpr LCID kMethodLocale = 0;
 constexpr LCID kGetLocale = 0x400;
+
+// Arguments of an Invoke call by their declared position (0 = first; the call stores them
+// last first). References are followed, twice at most. False when the position is out of
+// range or the value cannot be read; `value` must be cleared by the caller.
+bool ReadArgument(const DISPPARAMS& params, UINT position, VARIANT& value);
+// The argument as text: empty and null give empty text, numbers and other values their
+// text form.
+bool ArgumentText(const DISPPARAMS& params, UINT position, std::wstring& text);
+// The argument as a 32-bit number: empty and null give 0, text is parsed ("42" is 42).
+bool ArgumentNumber(const DISPPARAMS& params, UINT position, std::int32_t& number);
 
 }  // namespace framework

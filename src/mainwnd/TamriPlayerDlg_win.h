@@ -143,7 +143,6 @@ private:
     void PostClose() override;
     void HideToTray() override;
     void StartMiniDrag() override;
-    void ApplyCloseAction();
     IDispatch* PlayerWindowDispatch();
 
     MainWindowServices m_services;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "framework/Automation_win.h"
 #include "platform/ComPtr_win.h"
 #include "player/PlayerDispatchIds.h"
 #include "player/PlayerEventSink.h"
@@ -50,21 +51,9 @@ public:
 private:
     // The argument at `position` (0 = first declared) with references followed.
     bool Direct(UINT position, VARIANT& value) const {
-        VARIANT* source = &m_params->rgvarg[m_params->cArgs - 1 - position];
-        if (FAILED(VariantCopyInd(&value, source))) return false;
-        // A by-reference VARIANT can itself hold a reference: follow it once more.
-        if (V_ISBYREF(&value)) {
-            VARIANT inner;
-            VariantInit(&inner);
-            HRESULT hr = VariantCopyInd(&inner, &value);
-            VariantClear(&value);
-            if (FAILED(hr) || V_ISBYREF(&inner)) {
-                VariantClear(&inner);
-                return false;
-            }
-            value = inner;
-        }
-        return true;
+        if (framework::ReadArgument(*m_params, position, value)) return true;
+        VariantClear(&value);
+        return false;
     }
 
     const DISPPARAMS* m_params;
