@@ -115,6 +115,14 @@ bool CDialog::CreateHostedControls() {
     return true;
 }
 
+HRESULT CDialog::CreateHostedControl(REFCLSID clsid, UINT id, const RECT& rect, DWORD style) {
+    if (!m_hWnd) return E_UNEXPECTED;
+    if (!m_container) m_container = std::make_unique<COleControlContainer>(m_hWnd);
+    COleControlSite* site = nullptr;
+    if (!CreateControlSite(m_container.get(), &site, id, clsid) || !site) return E_OUTOFMEMORY;
+    return m_container->AddControl(site, clsid, {}, rect, id, style);
+}
+
 BOOL CDialog::CreateControlSite(COleControlContainer* container, COleControlSite** site, UINT,
                                 REFCLSID) {
     if (site) *site = new (std::nothrow) COleControlSite(container);

@@ -66,6 +66,10 @@ public:
     // hosted control they are for, then lets IsDialogMessage handle the dialog keys.
     virtual BOOL PreTranslateMessage(MSG* message);
 
+    // Creates a hosted control after the template's, through CreateControlSite as they
+    // are; `rect` in client pixels.
+    HRESULT CreateHostedControl(REFCLSID clsid, UINT id, const RECT& rect, DWORD style);
+
     // The hosted control with this id (no reference taken), or null.
     IUnknown* GetControlUnknown(int id) const;
     COleControlSite* GetControlSite(int id) const;

@@ -146,7 +146,12 @@ public:
         if (m_window.m_services.restoreScreenSaver) m_window.m_services.restoreScreenSaver();
     }
     void Pause(std::uint32_t milliseconds) override { Sleep(milliseconds); }
-    void ReleasePlayer() override { m_window.m_player.ReleasePlayer(); }
+    void ReleasePlayer() override {
+        m_window.m_player.ReleasePlayer();
+        // The page lets go of the window's external object and events with it.
+        if (m_window.m_external) m_window.m_external->Detach();
+        m_window.m_browser.Release();
+    }
     void DestroyWindow() override {
         HWND window = m_window.m_hWnd;
         if (!window) return;

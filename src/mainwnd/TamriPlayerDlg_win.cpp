@@ -107,6 +107,10 @@ void CTamriPlayerDlg::ReadCloseAction() {
 BOOL CTamriPlayerDlg::CreateControlSite(framework::COleControlContainer* container,
                                         framework::COleControlSite** site, UINT id,
                                         REFCLSID clsid) {
+    if (id == kBrowserId) {
+        *site = new (std::nothrow) framework::CBrowserSite(container, this);
+        return TRUE;
+    }
     if (id != IDC_EVENT_SOURCE) return CDialog::CreateControlSite(container, site, id, clsid);
     *site = m_player.CreateSite(container);
     return TRUE;
@@ -114,6 +118,7 @@ BOOL CTamriPlayerDlg::CreateControlSite(framework::COleControlContainer* contain
 
 BOOL CTamriPlayerDlg::OnInitDialog() {
     CDialog::OnInitDialog();
+    CreateBrowser();
     m_switches = app::ParseStartSwitches(ProcessArguments());
     // The template is a tool window; the running program has a task-bar button.
     ChangeStyle(m_hWnd, GWL_EXSTYLE, WS_EX_TOOLWINDOW, WS_EX_APPWINDOW);
@@ -199,10 +204,12 @@ void CTamriPlayerDlg::CreateTooltip() {
 }
 
 void CTamriPlayerDlg::ApplyStartupFlags() {
-    // The page is loaded fresh when the installer asked for it; without a hosted page
-    // there is nothing cached to drop, and the flag is used up either way.
+    // Script errors of the page raise no boxes.
+    m_browser.SetSilent(true);
+    // After an update the page is loaded fresh, past every cache.
     if (m_config.IsFlagPresent(platform::RegRoot::CurrentUser, m_settingsKey, L"ClearCache",
                                platform::RegAccess::AllAccess)) {
+        m_browser.Refresh(REFRESH_COMPLETELY);
         m_config.DeleteValue(m_settingsKey, L"ClearCache");
     }
 }
@@ -260,6 +267,8 @@ bool CTamriPlayerDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
                 const MainLayout layout =
                     ComputeMainLayout(LOWORD(lParam), HIWORD(lParam), m_panelCollapsed);
                 MoveChild(m_playerWindow, layout.player, false);
+                MoveChild(m_browser.Window(), layout.page, true);
+                MoveChild(GetDlgItem(IDC_SIDE_TOGGLE), layout.toggle, true);
                 MoveChild(GetDlgItem(IDC_LOADING), layout.loading, true);
                 InvalidateRect(m_hWnd, nullptr, FALSE);
             }

@@ -14,11 +14,15 @@
 
 #include "app/CommandLine.h"
 #include "app/ConfigStore.h"
+#include "framework/BrowserHost_win.h"
 #include "framework/Dialog_win.h"
 #include "mainwnd/ExitSequence.h"
 #include "mainwnd/TrayIcon_win.h"
 #include "platform/Handle_win.h"
 #include "platform/WorkerThread_win.h"
+#include "player/GuardedGuideCalls.h"
+#include "player/GuideExternal_win.h"
+#include "player/GuideOrigin.h"
 #include "player/PageBridge.h"
 #include "player/PlayerEventDispatch.h"
 #include "player/PlayerHost_win.h"
@@ -65,7 +69,12 @@ struct MainWindowServices {
     std::unique_ptr<player::IPageBridge> bridge;
 };
 
-class CTamriPlayerDlg : public framework::CDialog, private player::IPlayerWindow {
+// The guide page's child window id.
+constexpr UINT kBrowserId = 102;
+
+class CTamriPlayerDlg : public framework::CDialog,
+                        private player::IPlayerWindow,
+                        private framework::IBrowserOwner {
 public:
     explicit CTamriPlayerDlg(MainWindowServices services);
     ~CTamriPlayerDlg() override;
@@ -78,6 +87,12 @@ public:
     void SetPlayMode(const std::wstring& mode) { m_playMode = mode; }
     const std::wstring& PlayMode() const { return m_playMode; }
     player::CPlayerHost& Player() { return m_player; }
+    framework::CBrowserHost& Browser() { return m_browser; }
+    // The address of the page the browser shows (the guide address until it navigates).
+    const std::wstring& CurrentAddress() const { return m_currentAddress; }
+    bool ErrorPageShown() const { return m_errorPage; }
+    // Where the page's external calls go; null refuses them.
+    void SetGuideCalls(player::IGuideExternal* calls) { m_guideCalls = calls; }
 
     // Starts timer 3 (replacing a running one) or stops it, for the page bridge.
     void StartPlayQueueTimer(UINT milliseconds);
@@ -119,6 +134,17 @@ private:
     void OnStartUpdateCheck();
     void ShowAndRestore();
     void HideLoadingPicture();
+
+    // The guide page.
+    void CreateBrowser();
+    IDispatch* ExternalObject() override;
+    std::wstring OptionKeyPath() override;
+    void OnNavigateComplete(const std::wstring& address, bool topFrame) override;
+    void OnDocumentComplete(const std::wstring& address, bool topFrame) override;
+    void OnNavigateError(const std::wstring& address, bool topFrame, std::int32_t status) override;
+    bool OnNewWindow(const std::wstring& address) override;
+    void OnElementClick(const std::wstring& className,
+                        framework::IElementAttributes& element) override;
 
     // The exit sequence and what it stops.
     void RunExitSequence();
@@ -176,6 +202,13 @@ private:
     player::CPlayerHost m_player;
     HWND m_playerWindow = nullptr;
     std::wstring m_guideAddress;
+    std::wstring m_currentAddress;
+    bool m_errorPage = false;
+    framework::CBrowserHost m_browser;
+    std::unique_ptr<player::GuardedGuideCalls> m_guarded;
+    platform::ComPtr<player::CGuideExternal> m_external;
+    player::IGuideExternal* m_guideCalls = nullptr;
+    const player::GuideOrigin m_guideOrigin = player::GuideOrigin::FromBuild();
     std::wstring m_playMode = L"vod";
 
     // Timers and threads.
