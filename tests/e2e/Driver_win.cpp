@@ -2,8 +2,12 @@
 
 #include <shellapi.h>
 #include <shlobj.h>
+#include <winternl.h>
 
+#include <cstdint>
 #include <cstdio>
+
+#include "player/PlayerDispatchIds.h"
 
 namespace e2e {
 
@@ -231,6 +235,227 @@ std::wstring TempFolder(const std::wstring& name) {
     DeleteFolder(path);
     CreateDirectoryW(path.c_str(), nullptr);
     return path;
+}
+
+bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs) {
+    DWORD start = GetTickCount();
+    while (!done()) {
+        if (GetTickCount() - start > timeoutMs) return done();
+        PumpFor(20);
+    }
+    return true;
+}
+
+bool PostToWindowThread(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    DWORD thread = GetWindowThreadProcessId(window, nullptr);
+    return thread && PostThreadMessageW(thread, message, wParam, lParam);
+}
+
+namespace {
+
+struct DescendantSearch {
+    int id;
+    HWND found;
+};
+
+BOOL CALLBACK FindById(HWND hwnd, LPARAM lParam) {
+    auto* search = reinterpret_cast<DescendantSearch*>(lParam);
+    if (GetDlgCtrlID(hwnd) != search->id) return TRUE;
+    search->found = hwnd;
+    return FALSE;
+}
+
+}  // namespace
+
+HWND FindDescendant(HWND parent, int controlId) {
+    DescendantSearch search{controlId, nullptr};
+    EnumChildWindows(parent, FindById, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+bool TrayIconExists(HWND owner, UINT id) {
+    NOTIFYICONDATAW data = {};
+    data.cbSize = sizeof(data);
+    data.hWnd = owner;
+    data.uID = id;
+    data.uFlags = 0;
+    return Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
+}
+
+// --- The player's journal --------------------------------------------------------------
+
+PlayerJournal::PlayerJournal(const std::wstring& name) {
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    m_path = std::wstring(temp) + name + L"-" + std::to_wstring(GetCurrentProcessId()) + L".txt";
+    DeleteFileW(m_path.c_str());
+    SetEnvironmentVariableW(player::kJournalVariable, m_path.c_str());
+}
+
+PlayerJournal::~PlayerJournal() {
+    SetEnvironmentVariableW(player::kJournalVariable, nullptr);
+    DeleteFileW(m_path.c_str());
+}
+
+std::vector<PlayerJournal::Line> PlayerJournal::Lines() const {
+    std::vector<Line> lines;
+    // The player appends while we read: only whole lines count.
+    HANDLE file = CreateFileW(m_path.c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return lines;
+    std::string bytes;
+    char buffer[8192];
+    DWORD read = 0;
+    while (ReadFile(file, buffer, sizeof(buffer), &read, nullptr) && read > 0) {
+        bytes.append(buffer, read);
+    }
+    CloseHandle(file);
+    size_t start = 0;
+    for (size_t end = bytes.find('\n'); end != std::string::npos;
+         start = end + 1, end = bytes.find('\n', start)) {
+        std::string line = bytes.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        size_t space = line.find(' ');
+        if (space == std::string::npos) {
+            lines.push_back({line, std::string()});
+        } else {
+            lines.push_back({line.substr(0, space), line.substr(space + 1)});
+        }
+    }
+    return lines;
+}
+
+size_t PlayerJournal::Find(const std::vector<Line>& lines, const std::string& object,
+                           const std::string& text, size_t from) {
+    for (size_t i = from; i < lines.size(); ++i) {
+        if (lines[i].object.compare(0, object.size(), object) == 0 && lines[i].text == text) {
+            return i;
+        }
+    }
+    return lines.size();
+}
+
+bool PlayerJournal::WaitFor(const std::string& object, const std::string& text, size_t from,
+                            DWORD timeoutMs) const {
+    return WaitUntil(
+        [&] {
+            std::vector<Line> lines = Lines();
+            return Find(lines, object, text, from) < lines.size();
+        },
+        timeoutMs);
+}
+
+std::string PlayerJournal::Dump(const std::vector<Line>& lines, size_t from) {
+    std::string text;
+    for (size_t i = from; i < lines.size(); ++i) {
+        text += lines[i].object + " " + lines[i].text + "\n";
+    }
+    return text;
+}
+
+bool InjectIntoPlayer(HWND player, const std::vector<std::wstring>& fields) {
+    std::wstring text;
+    for (const std::wstring& field : fields) {
+        text += field;
+        text.push_back(L'\0');
+    }
+    COPYDATASTRUCT data = {};
+    data.dwData = player::kInjectionTag;
+    data.cbData = static_cast<DWORD>(text.size() * sizeof(wchar_t));
+    data.lpData = &text[0];
+    DWORD_PTR answer = 0;
+    return SendMessageTimeoutW(player, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data),
+                               SMTO_ABORTIFHUNG, 10000, &answer) &&
+           answer != 0;
+}
+
+// --- GUI object counts -----------------------------------------------------------------
+
+namespace {
+
+// An entry of Wine's per-process GDI handle table (PEB GdiSharedHandleTable): 64-bit
+// object and user pointers whatever the process's bitness; a free entry has type 0.
+#pragma pack(push, 1)
+struct WineGdiHandleEntry {
+    std::uint64_t object;
+    std::uint32_t owner;
+    std::uint16_t unique;
+    std::uint8_t type;
+    std::uint8_t flags;
+    std::uint64_t userPointer;
+};
+#pragma pack(pop)
+static_assert(sizeof(WineGdiHandleEntry) == 24, "Wine's GDI handle entry is 24 bytes");
+constexpr size_t kWineGdiHandleCount = 0x10000;
+constexpr size_t kPebGdiSharedHandleTable = 0x94;  // offset in a 32-bit PEB
+
+long CountGdiHandleTable(HANDLE process) {
+    PROCESS_BASIC_INFORMATION basic = {};
+    ULONG length = 0;
+    if (NtQueryInformationProcess(process, ProcessBasicInformation, &basic, sizeof(basic),
+                                  &length) != 0 ||
+        !basic.PebBaseAddress) {
+        return -1;
+    }
+    std::uint32_t table = 0;
+    SIZE_T read = 0;
+    if (!ReadProcessMemory(
+            process, reinterpret_cast<const BYTE*>(basic.PebBaseAddress) + kPebGdiSharedHandleTable,
+            &table, sizeof(table), &read) ||
+        read != sizeof(table) || table == 0) {
+        return -1;
+    }
+    std::vector<WineGdiHandleEntry> entries(kWineGdiHandleCount);
+    if (!ReadProcessMemory(process, reinterpret_cast<const void*>(static_cast<uintptr_t>(table)),
+                           entries.data(), entries.size() * sizeof(WineGdiHandleEntry), &read) ||
+        read != entries.size() * sizeof(WineGdiHandleEntry)) {
+        return -1;
+    }
+    long count = 0;
+    for (const WineGdiHandleEntry& entry : entries) count += entry.type != 0 ? 1 : 0;
+    return count;
+}
+
+struct WindowCount {
+    DWORD processId;
+    long count;
+};
+
+BOOL CALLBACK CountChild(HWND hwnd, LPARAM lParam) {
+    auto* state = reinterpret_cast<WindowCount*>(lParam);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    if (pid == state->processId) ++state->count;
+    return TRUE;
+}
+
+BOOL CALLBACK CountTop(HWND hwnd, LPARAM lParam) {
+    CountChild(hwnd, lParam);
+    // EnumChildWindows walks every descendant, not just the direct children.
+    EnumChildWindows(hwnd, CountChild, lParam);
+    return TRUE;
+}
+
+long CountWindows(DWORD processId) {
+    WindowCount state{processId, 0};
+    EnumWindows(CountTop, reinterpret_cast<LPARAM>(&state));
+    for (HWND message = FindWindowExW(HWND_MESSAGE, nullptr, nullptr, nullptr); message;
+         message = FindWindowExW(HWND_MESSAGE, message, nullptr, nullptr)) {
+        CountTop(message, reinterpret_cast<LPARAM>(&state));
+    }
+    return state.count;
+}
+
+}  // namespace
+
+GuiObjects CountGuiObjects(HANDLE process, DWORD processId) {
+    GuiObjects objects;
+    DWORD gdi = GetGuiResources(process, GR_GDIOBJECTS);
+    DWORD user = GetGuiResources(process, GR_USEROBJECTS);
+    objects.gdi = gdi != 0 ? static_cast<long>(gdi) : CountGdiHandleTable(process);
+    objects.user = user != 0 ? static_cast<long>(user) : CountWindows(processId);
+    return objects;
 }
 
 }  // namespace e2e

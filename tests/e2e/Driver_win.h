@@ -1,9 +1,11 @@
 #pragma once
 // What an end-to-end scenario does to the program from outside: start it, find its
-// windows and message boxes, press their buttons, take screenshots.
+// windows and message boxes, press their buttons, take screenshots, read the stand-in
+// player's journal, send the player injections and count the program's GUI objects.
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,7 @@ public:
     bool Running() const;
     void Kill();
     DWORD Id() const { return m_info.dwProcessId; }
+    HANDLE Handle() const { return m_info.hProcess; }
 
 private:
     PROCESS_INFORMATION m_info = {};
@@ -54,5 +57,62 @@ bool CopyFolder(const std::wstring& from, const std::wstring& to,
 void DeleteFolder(const std::wstring& path);
 std::wstring SpecialFolder(int csidl);
 std::wstring TempFolder(const std::wstring& name);  // a fresh empty folder
+
+// Runs this process's messages until `done` holds or the time is over; returns `done()`.
+bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs);
+
+// Posts a message to the thread that owns `window` rather than to the window itself.
+bool PostToWindowThread(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The child window of `parent` (at any depth) with this control id, or null.
+HWND FindDescendant(HWND parent, int controlId);
+
+// True when the shell's notification area holds the icon (`owner`, `id`): a modification
+// that changes nothing succeeds only for an icon that exists.
+bool TrayIconExists(HWND owner, UINT id);
+
+// The stand-in player's journal. Constructing one names a fresh file in the temporary
+// folder in this process's environment, so that a program started afterwards (which
+// inherits the environment) journals into it; the destructor removes both.
+class PlayerJournal {
+public:
+    struct Line {
+        std::string object;  // "window#1", "core#1", "source#1"
+        std::string text;    // the rest of the line, UTF-8
+    };
+
+    explicit PlayerJournal(const std::wstring& name);
+    ~PlayerJournal();
+    PlayerJournal(const PlayerJournal&) = delete;
+    PlayerJournal& operator=(const PlayerJournal&) = delete;
+
+    std::vector<Line> Lines() const;
+    // Index of the first line at or after `from` whose object starts with `object` ("core",
+    // "window", "source") and whose text equals `text`; Lines().size() when there is none.
+    static size_t Find(const std::vector<Line>& lines, const std::string& object,
+                       const std::string& text, size_t from = 0);
+    // Waits for such a line; true when it came within the time.
+    bool WaitFor(const std::string& object, const std::string& text, size_t from,
+                 DWORD timeoutMs) const;
+    // The whole journal from `from` on, one line each, for failure messages.
+    static std::string Dump(const std::vector<Line>& lines, size_t from = 0);
+
+private:
+    std::wstring m_path;
+};
+
+// Hands the player window an injection (the verb and its fields) as player_inject does;
+// true when the player carried it out.
+bool InjectIntoPlayer(HWND player, const std::vector<std::wstring>& fields);
+
+// GDI objects and USER objects of another process. GetGuiResources answers where it is
+// implemented; where it is a stub that answers 0 (Wine 8), GDI objects are counted in the
+// process's own GDI handle table and USER objects as the windows the process owns
+// (top-level, children and message-only windows). -1 when a count could not be taken.
+struct GuiObjects {
+    long gdi = -1;
+    long user = -1;
+};
+GuiObjects CountGuiObjects(HANDLE process, DWORD processId);
 
 }  // namespace e2e
