@@ -1,0 +1,714 @@
+// Scenarios of the main window with the stand-in player in the real program folder: the
+// player's initialisation in every shipped skin and in the gray period, hiding to the tray
+// and coming back, the exit sequence from each of its triggers, the player's command
+// words, play requests posted from outside, and GUI objects under a stream of events.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <cwchar>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Driver_win.h"
+#include "player/PlayRequestMessage.h"
+
+namespace {
+
+using Journal = e2e::PlayerJournal;
+
+const std::wstring kMainTitle = L"Pelbo-Tamrix客户端";
+const wchar_t* const kSettingsKey = L"Software\\Orvex\\Zereru\\Config\\Other";
+const wchar_t* const kSkinKey = L"Software\\Orvex\\Zereru\\Config\\Skin";
+constexpr int kPlayerId = 1012;
+constexpr int kEventSourceId = 1001;
+constexpr UINT kTrayIconId = 0;
+constexpr UINT kTrayNotify = WM_USER + 1001;   // 2025
+constexpr UINT kPlayRequest = WM_USER + 1004;  // 2028
+constexpr UINT kUpdateExit = WM_USER + 1005;   // 2029
+constexpr WPARAM kHideToTrayCommand = 32781;
+constexpr WPARAM kTrayExitCommand = 32778;
+constexpr WPARAM kTaskBarCloseCommand = 32789;
+constexpr LPARAM kDoubleClick = 515;
+constexpr DWORD kWait = 15000;
+
+std::wstring FullPath(const std::wstring& path) {
+    wchar_t full[MAX_PATH] = {};
+    GetFullPathNameW(path.c_str(), MAX_PATH, full, nullptr);
+    return full;
+}
+
+std::wstring ProgramFolder() {
+    return FullPath(e2e::ExecutableFolder() + L"..\\..\\Pelbo-Tamrix") + L"\\";
+}
+std::wstring ProgramExe() { return ProgramFolder() + L"Pelbo-Tamrix.exe"; }
+
+std::wstring Screenshots() {
+    std::wstring folder = e2e::ExecutableFolder() + L"..\\..\\screenshots";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    return folder + L"\\";
+}
+
+std::string Utf8(const std::wstring& text) {
+    if (text.empty()) return {};
+    int bytes = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr,
+                                    0, nullptr, nullptr);
+    std::string result(static_cast<size_t>(bytes), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &result[0], bytes,
+                        nullptr, nullptr);
+    return result;
+}
+
+// A text value as the player's journal writes it.
+std::string Quoted(const std::wstring& text) {
+    std::string result = "\"";
+    for (char c : Utf8(text)) {
+        if (c == '"' || c == '\\') result.push_back('\\');
+        result.push_back(c);
+    }
+    return result + "\"";
+}
+
+void SetDword(const wchar_t* key, const wchar_t* name, DWORD value) {
+    RegSetKeyValueW(HKEY_CURRENT_USER, key, name, REG_DWORD, &value, sizeof(value));
+}
+
+void SetString(const wchar_t* key, const wchar_t* name, const std::wstring& value) {
+    RegSetKeyValueW(HKEY_CURRENT_USER, key, name, REG_SZ, value.c_str(),
+                    static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+}
+
+bool ReadDword(const wchar_t* key, const wchar_t* name, DWORD& value) {
+    DWORD size = sizeof(value);
+    return RegGetValueW(HKEY_CURRENT_USER, key, name, RRF_RT_REG_DWORD, nullptr, &value, &size) ==
+           ERROR_SUCCESS;
+}
+
+void DeleteValue(const wchar_t* key, const wchar_t* name) {
+    RegDeleteKeyValueW(HKEY_CURRENT_USER, key, name);
+}
+
+bool IsTopmost(HWND window) { return (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
+
+std::wstring ClassName(HWND window) {
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    return name;
+}
+
+size_t FindStarting(const std::vector<Journal::Line>& lines, const std::string& object,
+                    const std::string& start, size_t from = 0) {
+    for (size_t i = from; i < lines.size(); ++i) {
+        if (lines[i].object.compare(0, object.size(), object) == 0 &&
+            lines[i].text.compare(0, start.size(), start) == 0) {
+            return i;
+        }
+    }
+    return lines.size();
+}
+
+size_t CountStarting(const std::vector<Journal::Line>& lines, const std::string& object,
+                     const std::string& start, size_t from = 0) {
+    size_t count = 0;
+    for (size_t i = FindStarting(lines, object, start, from); i < lines.size();
+         i = FindStarting(lines, object, start, i + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// What a person sees of the window, compared before and after something that must not
+// change it.
+struct WindowLook {
+    bool visible;
+    bool iconic;
+    bool topmost;
+    RECT rect;
+
+    static WindowLook Of(HWND window) {
+        WindowLook look{
+            IsWindowVisible(window) != FALSE, IsIconic(window) != FALSE, IsTopmost(window), {}};
+        GetWindowRect(window, &look.rect);
+        return look;
+    }
+    bool operator==(const WindowLook& other) const {
+        return visible == other.visible && iconic == other.iconic && topmost == other.topmost &&
+               EqualRect(&rect, &other.rect);
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const WindowLook& look) {
+    return out << "visible " << look.visible << " iconic " << look.iconic << " topmost "
+               << look.topmost << " rect (" << look.rect.left << "," << look.rect.top << ")-("
+               << look.rect.right << "," << look.rect.bottom << ")";
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // A client left over from an earlier scenario would take the single instance.
+        if (HWND stray = e2e::WaitForWindow(kMainTitle, 0)) {
+            PostMessageW(stray, WM_CLOSE, 0, 0);
+            Sleep(500);
+        }
+        DeleteValue(kSettingsKey, L"CloseAction");
+        DeleteValue(kSettingsKey, L"GrayStartTime");
+        DeleteValue(kSettingsKey, L"GrayEndTime");
+        DeleteValue(kSkinKey, L"skin");
+        m_journal = std::make_unique<Journal>(L"pelbo-e2e-player-journal");
+    }
+
+    void TearDown() override {
+        if (m_client.Running()) {
+            if (HWND main = e2e::WaitForWindow(kMainTitle, 0, m_client.Id())) {
+                PostMessageW(main, WM_CLOSE, 0, 0);
+            }
+            if (!m_client.WaitForExit(5000)) m_client.Kill();
+        }
+        m_journal.reset();
+        DeleteValue(kSettingsKey, L"CloseAction");
+        DeleteValue(kSettingsKey, L"GrayStartTime");
+        DeleteValue(kSettingsKey, L"GrayEndTime");
+        DeleteValue(kSkinKey, L"skin");
+    }
+
+    // Starts the client and waits until its window shows and the player has its colour
+    // scheme, the last step of the player's initialisation.
+    void StartClient() {
+        ASSERT_TRUE(m_client.Start(ProgramExe()));
+        m_main = e2e::WaitForWindow(kMainTitle, kWait, m_client.Id());
+        ASSERT_NE(m_main, nullptr);
+        ASSERT_TRUE(e2e::WaitUntil([&] { return IsWindowVisible(m_main) != FALSE; }, kWait));
+        ASSERT_TRUE(e2e::WaitUntil(
+            [&] {
+                std::vector<Journal::Line> lines = m_journal->Lines();
+                return FindStarting(lines, "core", "put 22 (") < lines.size();
+            },
+            kWait))
+            << Journal::Dump(m_journal->Lines());
+        m_player = GetDlgItem(m_main, kPlayerId);
+        ASSERT_NE(m_player, nullptr);
+        // Start-up is over when the window first waits for input, as a person would see it.
+        ASSERT_EQ(WaitForInputIdle(m_client.Handle(), kWait), 0u);
+    }
+
+    size_t Mark() const { return m_journal->Lines().size(); }
+
+    void Inject(const std::vector<std::wstring>& fields) {
+        ASSERT_TRUE(e2e::InjectIntoPlayer(m_player, fields));
+    }
+
+    void InjectWord(const std::wstring& word) { Inject({L"event", L"208", word, L"0", L"0"}); }
+
+    // Everything the window does with an event happens while the player raises it, and
+    // the player raises its events one by one in order: once an ignored open state raised
+    // after them is in the journal, the window is done with the events before it.
+    void Settle() {
+        const size_t from = Mark();
+        Inject({L"event", L"5001", L"0"});
+        ASSERT_TRUE(m_journal->WaitFor("core", "event 5001 (0) sinks=1", from, kWait))
+            << Journal::Dump(m_journal->Lines(), from);
+    }
+
+    e2e::Process m_client;
+    std::unique_ptr<Journal> m_journal;
+    HWND m_main = nullptr;
+    HWND m_player = nullptr;
+};
+
+using MainWindow = MainWindowTest;
+
+// Names the instances of a table-driven scenario after their cases.
+template <typename Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& instance) {
+    return instance.param.name;
+}
+
+// Prints a case by its name in test listings.
+template <typename Case>
+void PrintCase(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// --- Start-up in each skin -------------------------------------------------------------
+
+struct SkinCase {
+    const char* name;
+    bool hasSkinValue;
+    DWORD skin;
+    bool grayPeriod;
+    const wchar_t* folder;
+    const char* scheme;
+    const wchar_t* screenshot;  // null: none
+};
+void PrintTo(const SkinCase& c, std::ostream* out) { PrintCase(c, out); }
+
+class MainWindowStartup : public MainWindowTest, public ::testing::WithParamInterface<SkinCase> {};
+
+TEST_P(MainWindowStartup, HostsThePlayerAndInitialisesItInOrder) {
+    const SkinCase& c = GetParam();
+    if (c.hasSkinValue) SetDword(kSkinKey, L"skin", c.skin);
+    if (c.grayPeriod) {
+        SetString(kSettingsKey, L"GrayStartTime", L"2000-01-01 00:00:00");
+        SetString(kSettingsKey, L"GrayEndTime", L"2999-12-31 23:59:59");
+    }
+    StartClient();
+    if (HasFatalFailure()) return;
+
+    EXPECT_EQ(e2e::WindowText(m_main), kMainTitle);
+    EXPECT_TRUE(IsWindowVisible(m_player));
+    EXPECT_EQ(ClassName(m_player), L"TamriPlayerWindow");
+    HWND source = GetDlgItem(m_main, kEventSourceId);
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(ClassName(source), L"TamriPlayerEventSource");
+
+    const std::string configuration =
+        Quoted(ProgramFolder() + L"Resource\\Skin\\" + c.folder + L"\\player\\tamriconfig.xml");
+    const std::vector<Journal::Line> lines = m_journal->Lines();
+    const std::string dump = Journal::Dump(lines);
+    const size_t core = Journal::Find(lines, "window", "method 29 () -> unknown");
+    const size_t configured = Journal::Find(lines, "core", "put 13 (" + configuration + ")");
+    const size_t advised = Journal::Find(lines, "core", "advise 1");
+    const size_t scheme =
+        Journal::Find(lines, "core", std::string("put 22 (\"") + c.scheme + "\")");
+    ASSERT_LT(scheme, lines.size()) << dump;
+    EXPECT_LT(core, configured) << dump;
+    EXPECT_LT(configured, advised) << dump;
+    EXPECT_LT(advised, scheme) << dump;
+    EXPECT_EQ(CountStarting(lines, "window", "method 29 "), 1u) << dump;
+    EXPECT_EQ(CountStarting(lines, "core", "put 22 "), 1u) << dump;
+    // The hidden control has the same configuration through the site's property bag.
+    EXPECT_LT(Journal::Find(lines, "source", "bag read configuration " + configuration),
+              lines.size())
+        << dump;
+
+    if (c.screenshot) {
+        Sleep(700);  // the player paints what it was told
+        e2e::SaveScreenshot(Screenshots() + c.screenshot);
+    }
+}
+
+const SkinCase kSkinCases[] = {
+    {"BlackSkin", true, 0, false, L"black", "colorfull", L"main-black.bmp"},
+    {"RedSkin", true, 1, false, L"red", "colorfull", L"main-red.bmp"},
+    {"SportSkin", true, 2, false, L"sport", "colorfull", L"main-sport.bmp"},
+    {"GrayPeriod", true, 0, true, L"black", "gray", L"main-gray.bmp"},
+    {"NoSkinValueIsBlack", false, 0, false, L"black", "colorfull", nullptr},
+    // A stored skin that no theme file lists falls back to red, not to the default.
+    {"UnlistedSkinIsRed", true, 7, false, L"red", "colorfull", nullptr},
+};
+
+INSTANTIATE_TEST_SUITE_P(Skins, MainWindowStartup, ::testing::ValuesIn(kSkinCases),
+                         CaseName<SkinCase>);
+
+// Disabled until the main window's template creates the event-source control without
+// WS_VISIBLE: a resource CONTROL statement is visible unless it says NOT WS_VISIBLE.
+TEST_F(MainWindow, DISABLED_EventSourceControlIsNeverShown) {
+    StartClient();
+    if (HasFatalFailure()) return;
+    HWND source = GetDlgItem(m_main, kEventSourceId);
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(GetWindowLongW(source, GWL_STYLE) & WS_VISIBLE, 0);
+}
+
+// --- Tray ------------------------------------------------------------------------------
+
+TEST_F(MainWindow, HidesToTheTrayComesBackOnTheTrayCallbackAndItsWParamOneCloses) {
+    StartClient();
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(e2e::TrayIconExists(m_main, kTrayIconId));
+
+    size_t from = Mark();
+    PostMessageW(m_main, WM_COMMAND, kHideToTrayCommand, 0);
+    EXPECT_TRUE(e2e::WaitUntil([&] { return !IsWindowVisible(m_main); }, kWait));
+    EXPECT_TRUE(m_journal->WaitFor("core", "method 104 ()", from, kWait))
+        << Journal::Dump(m_journal->Lines(), from);
+    EXPECT_TRUE(e2e::TrayIconExists(m_main, kTrayIconId));
+    EXPECT_TRUE(m_client.Running());
+
+    PostMessageW(m_main, kTrayNotify, 0, kDoubleClick);
+    EXPECT_TRUE(e2e::WaitUntil([&] { return IsWindowVisible(m_main) != FALSE; }, kWait));
+    EXPECT_FALSE(IsIconic(m_main));
+
+    // A minimised window is restored the same way.
+    InjectWord(L"iconic");
+    EXPECT_TRUE(e2e::WaitUntil([&] { return IsIconic(m_main) != FALSE; }, kWait));
+    PostMessageW(m_main, kTrayNotify, 0, kDoubleClick);
+    EXPECT_TRUE(
+        e2e::WaitUntil([&] { return !IsIconic(m_main) && IsWindowVisible(m_main); }, kWait));
+
+    from = Mark();
+    PostMessageW(m_main, kTrayNotify, 1, 0);
+    EXPECT_TRUE(m_client.WaitForExit(kWait));
+    EXPECT_LT(Journal::Find(m_journal->Lines(), "core", "method 102 ()", from),
+              m_journal->Lines().size())
+        << Journal::Dump(m_journal->Lines(), from);
+}
+
+// Disabled until the dialog's modal loop stops showing a window that was hidden before the
+// loop first went idle: today a hide that comes that early is undone.
+TEST_F(MainWindow, DISABLED_HideAsSoonAsTheWindowShowsStaysHidden) {
+    ASSERT_TRUE(m_client.Start(ProgramExe()));
+    m_main = e2e::WaitForWindow(kMainTitle, kWait, m_client.Id());
+    ASSERT_NE(m_main, nullptr);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return IsWindowVisible(m_main) != FALSE; }, kWait));
+    PostMessageW(m_main, WM_COMMAND, kHideToTrayCommand, 0);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return !IsWindowVisible(m_main); }, kWait));
+    ASSERT_TRUE(m_journal->WaitFor("core", "method 104 ()", 0, kWait));
+    m_player = GetDlgItem(m_main, kPlayerId);
+    ASSERT_NE(m_player, nullptr);
+    ASSERT_EQ(WaitForInputIdle(m_client.Handle(), kWait), 0u);
+    Settle();
+    EXPECT_FALSE(IsWindowVisible(m_main));
+}
+
+// --- The exit sequence -----------------------------------------------------------------
+
+enum class Trigger { WindowMessage, ThreadMessage };
+
+struct ExitCase {
+    const char* name;
+    Trigger trigger;
+    UINT message;
+    WPARAM wParam;
+};
+void PrintTo(const ExitCase& c, std::ostream* out) { PrintCase(c, out); }
+
+class MainWindowExit : public MainWindowTest, public ::testing::WithParamInterface<ExitCase> {};
+
+TEST_P(MainWindowExit, RunsTheExitSequenceOnceAndEnds) {
+    const ExitCase& c = GetParam();
+    StartClient();
+    if (HasFatalFailure()) return;
+    const size_t from = Mark();
+    // Twice in a row: the sequence must run only once.
+    for (int i = 0; i < 2; ++i) {
+        if (c.trigger == Trigger::WindowMessage) {
+            PostMessageW(m_main, c.message, c.wParam, 0);
+        } else {
+            ASSERT_TRUE(e2e::PostToWindowThread(m_main, c.message, c.wParam, 0));
+        }
+    }
+    ASSERT_TRUE(m_client.WaitForExit(kWait));
+
+    const std::vector<Journal::Line> lines = m_journal->Lines();
+    const std::string dump = Journal::Dump(lines, from);
+    const size_t stopped = Journal::Find(lines, "core", "method 104 ()", from);
+    const size_t state = FindStarting(lines, "core", "get 15 () -> ", from);
+    const size_t liveStopped = Journal::Find(lines, "window", "method 13 ()", from);
+    const size_t itemStopped = Journal::Find(lines, "core", "method 102 ()", from);
+    const size_t unadvised = Journal::Find(lines, "core", "unadvise 1", from);
+    const size_t released = Journal::Find(lines, "core", "release", from);
+    ASSERT_LT(released, lines.size()) << dump;
+    EXPECT_LT(stopped, state) << dump;
+    EXPECT_LT(state, liveStopped) << dump;
+    EXPECT_LT(liveStopped, itemStopped) << dump;
+    EXPECT_LT(itemStopped, unadvised) << dump;
+    EXPECT_LT(unadvised, released) << dump;
+    // In on-demand play mode the play state is read once, without the wait of live play.
+    EXPECT_EQ(CountStarting(lines, "core", "get 15 ", from), 1u) << dump;
+    EXPECT_EQ(CountStarting(lines, "core", "method 102 ", from), 1u) << dump;
+    EXPECT_EQ(CountStarting(lines, "core", "unadvise ", from), 1u) << dump;
+}
+
+const ExitCase kExitCases[] = {
+    {"Close", Trigger::WindowMessage, WM_CLOSE, 0},
+    {"UpdaterStartedToTheWindow", Trigger::WindowMessage, kUpdateExit, 0},
+    {"UpdaterStartedToTheThread", Trigger::ThreadMessage, kUpdateExit, 0},
+    {"TrayMenuExit", Trigger::WindowMessage, WM_COMMAND, kTrayExitCommand},
+    {"TaskBarMenuClose", Trigger::WindowMessage, WM_COMMAND, kTaskBarCloseCommand},
+};
+
+INSTANTIATE_TEST_SUITE_P(Triggers, MainWindowExit, ::testing::ValuesIn(kExitCases),
+                         CaseName<ExitCase>);
+
+// --- The player's command words --------------------------------------------------------
+
+struct CloseCase {
+    const char* name;
+    bool hasValue;
+    DWORD closeAction;
+    bool ends;
+};
+void PrintTo(const CloseCase& c, std::ostream* out) { PrintCase(c, out); }
+
+class MainWindowCloseWord : public MainWindowTest,
+                            public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(MainWindowCloseWord, FollowsTheCloseAction) {
+    const CloseCase& c = GetParam();
+    if (c.hasValue) SetDword(kSettingsKey, L"CloseAction", c.closeAction);
+    StartClient();
+    if (HasFatalFailure()) return;
+    DWORD stored = 99;
+    ASSERT_TRUE(ReadDword(kSettingsKey, L"CloseAction", stored));
+    // A first run writes the missing value as 0; a stored value stays.
+    EXPECT_EQ(stored, c.hasValue ? c.closeAction : 0u);
+
+    const size_t from = Mark();
+    InjectWord(L"close");
+    if (c.ends) {
+        EXPECT_TRUE(m_client.WaitForExit(kWait));
+        return;
+    }
+    EXPECT_TRUE(e2e::WaitUntil([&] { return !IsWindowVisible(m_main); }, kWait));
+    Settle();
+    const std::vector<Journal::Line> lines = m_journal->Lines();
+    // The player leaves full screen first, then stops for the tray.
+    const size_t fullScreen = FindStarting(lines, "core", "get 2 () -> ", from);
+    const size_t stopped = Journal::Find(lines, "core", "method 104 ()", from);
+    EXPECT_LT(fullScreen, stopped) << Journal::Dump(lines, from);
+    EXPECT_LT(stopped, lines.size()) << Journal::Dump(lines, from);
+    EXPECT_TRUE(m_client.Running());
+    EXPECT_TRUE(e2e::TrayIconExists(m_main, kTrayIconId));
+}
+
+const CloseCase kCloseCases[] = {
+    {"MissingHidesToTheTray", false, 0, false},
+    {"TwoHidesToTheTray", true, 2, false},
+    {"OneEndsTheProgram", true, 1, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(CloseAction, MainWindowCloseWord, ::testing::ValuesIn(kCloseCases),
+                         CaseName<CloseCase>);
+
+TEST_F(MainWindow, TopmostWordsEachToggleTheWindowAndTellThePlayer) {
+    StartClient();
+    if (HasFatalFailure()) return;
+    ASSERT_FALSE(IsTopmost(m_main));
+    struct Step {
+        const wchar_t* word;
+        bool topmost;  // afterwards
+    };
+    // "notopmost" toggles as "topmost" does, whatever the window's state.
+    const Step steps[] = {
+        {L"topmost", true}, {L"topmost", false}, {L"notopmost", true}, {L"notopmost", false}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(Utf8(step.word));
+        const size_t from = Mark();
+        InjectWord(step.word);
+        Settle();
+        const std::vector<Journal::Line> lines = m_journal->Lines();
+        const std::string told = step.topmost ? "\"topmost\"" : "\"notopmost\"";
+        EXPECT_LT(Journal::Find(lines, "core", "method 130 (80, " + told + ")", from), lines.size())
+            << Journal::Dump(lines, from);
+        EXPECT_EQ(CountStarting(lines, "core", "method 130 ", from), 1u)
+            << Journal::Dump(lines, from);
+        EXPECT_EQ(IsTopmost(m_main), step.topmost);
+    }
+}
+
+TEST_F(MainWindow, IconicWordMinimisesTheWindow) {
+    StartClient();
+    if (HasFatalFailure()) return;
+    const size_t from = Mark();
+    InjectWord(L"iconic");
+    EXPECT_TRUE(e2e::WaitUntil([&] { return IsIconic(m_main) != FALSE; }, kWait));
+    Settle();
+    const std::vector<Journal::Line> lines = m_journal->Lines();
+    // The player is asked for its full screen first, so that restoring can bring it back.
+    EXPECT_LT(FindStarting(lines, "core", "get 2 () -> ", from), lines.size())
+        << Journal::Dump(lines, from);
+    EXPECT_TRUE(m_client.Running());
+}
+
+// Words that the window takes without doing anything a person or the player could see:
+// the mute flag waits for the next play request, full-screen words are swallowed, and
+// words match whole and case-sensitively.
+TEST_F(MainWindow, InertWordsChangeNothing) {
+    StartClient();
+    if (HasFatalFailure()) return;
+    const wchar_t* const words[] = {
+        L"mute",          L"notmute",       L"fullscreen", L"nofullscreen",
+        L"fullscreen_on", L"nofullscreen2", L"Mute",       L"MINI",
+        L"mute ",         L"iconic2",       L"",
+    };
+    for (const wchar_t* word : words) {
+        SCOPED_TRACE("word \"" + Utf8(word) + "\"");
+        const WindowLook before = WindowLook::Of(m_main);
+        const size_t from = Mark();
+        InjectWord(word);
+        Settle();
+        const std::vector<Journal::Line> lines = m_journal->Lines();
+        // Only the injections and the events themselves: no call reached the player.
+        for (size_t i = from; i < lines.size(); ++i) {
+            const std::string& text = lines[i].text;
+            EXPECT_TRUE(text.compare(0, 13, "inject event ") == 0 ||
+                        text.compare(0, 6, "event ") == 0)
+                << Journal::Dump(lines, from);
+        }
+        EXPECT_EQ(WindowLook::Of(m_main), before);
+    }
+    EXPECT_TRUE(m_client.Running());
+}
+
+TEST_F(MainWindow, OpenAndPlayStatesKeepTheClientRunning) {
+    StartClient();
+    if (HasFatalFailure()) return;
+    const WindowLook before = WindowLook::Of(m_main);
+    for (const wchar_t* state : {L"21", L"22", L"23", L"24"}) Inject({L"event", L"5001", state});
+    for (const wchar_t* state : {L"7", L"3", L"1", L"8", L"3", L"0"}) {
+        Inject({L"event", L"5101", state});
+    }
+    Settle();
+    EXPECT_TRUE(m_client.Running());
+    EXPECT_TRUE(IsWindow(m_main));
+    EXPECT_EQ(WindowLook::Of(m_main), before);
+}
+
+// --- Play requests from outside --------------------------------------------------------
+
+// Writes a valid play request (a live address with its number and name) into `process`;
+// returns its address there, or null.
+void* PlantPlayRequest(HANDLE process) {
+    constexpr size_t kBlock = 4096;
+    constexpr size_t kTexts = 256;  // where the field texts start in the block
+    auto* remote = static_cast<BYTE*>(
+        VirtualAllocEx(process, nullptr, kBlock, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    if (!remote) return nullptr;
+    std::vector<BYTE> block(kBlock, 0);
+    auto* record = reinterpret_cast<player::PlayRequestMessage*>(block.data());
+    record->magic = player::kPlayRequestMagic;
+    record->size = sizeof(player::PlayRequestMessage);
+    const wchar_t* const texts[player::kPlayRequestFieldCount] = {
+        L"p2p", L"p2p://127.0.0.1/channel", L"5", L"体育频道", L"a", L"b", L"c", L"d"};
+    size_t offset = kTexts;
+    for (unsigned i = 0; i < player::kPlayRequestFieldCount; ++i) {
+        const size_t length = wcslen(texts[i]);
+        memcpy(block.data() + offset, texts[i], (length + 1) * sizeof(wchar_t));
+        record->fields[i] = reinterpret_cast<const wchar_t*>(remote + offset);
+        record->lengths[i] = static_cast<std::uint32_t>(length);
+        offset += (length + 1) * sizeof(wchar_t);
+    }
+    SIZE_T written = 0;
+    if (!WriteProcessMemory(process, remote, block.data(), block.size(), &written) ||
+        written != block.size()) {
+        VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+        return nullptr;
+    }
+    return remote;
+}
+
+TEST_F(MainWindow, PlayRequestFromAnotherProcessChangesNothing) {
+    StartClient();
+    if (HasFatalFailure()) return;
+    // Hidden first: a play request that were carried out would bring the window forward.
+    PostMessageW(m_main, WM_COMMAND, kHideToTrayCommand, 0);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return !IsWindowVisible(m_main); }, kWait));
+    Settle();
+    const WindowLook before = WindowLook::Of(m_main);
+    const size_t from = Mark();
+
+    // A well-formed record, but in this process: its address means nothing over there.
+    static const wchar_t kField[] = L"p2p";
+    player::PlayRequestMessage record = {player::kPlayRequestMagic, sizeof(record), {}, {}};
+    for (unsigned i = 0; i < player::kPlayRequestFieldCount; ++i) {
+        record.fields[i] = kField;
+        record.lengths[i] = 3;
+    }
+    // A well-formed record in the client's own memory: readable there, yet it comes in a
+    // posted message, which no component of the client sends.
+    void* planted = PlantPlayRequest(m_client.Handle());
+    ASSERT_NE(planted, nullptr);
+    const WPARAM garbage[] = {0x12345678, 1, reinterpret_cast<WPARAM>(&record), 0};
+    for (WPARAM pointer : garbage) PostMessageW(m_main, kPlayRequest, pointer, 0);
+    PostMessageW(m_main, kPlayRequest, reinterpret_cast<WPARAM>(planted), 0);
+    // Sent rather than posted, a pointer that the client cannot read is refused as well.
+    for (WPARAM pointer : garbage) {
+        DWORD_PTR answer = 0;
+        EXPECT_NE(
+            SendMessageTimeoutW(m_main, kPlayRequest, pointer, 0, SMTO_ABORTIFHUNG, kWait, &answer),
+            0);
+    }
+    // Twice: what the requests posted in turn is done once the second marker is in.
+    Settle();
+    Settle();
+    EXPECT_TRUE(m_client.Running());
+    EXPECT_EQ(WindowLook::Of(m_main), before);
+    const std::vector<Journal::Line> lines = m_journal->Lines();
+    for (size_t i = from; i < lines.size(); ++i) {
+        const std::string& text = lines[i].text;
+        EXPECT_TRUE(text.compare(0, 13, "inject event ") == 0 || text.compare(0, 6, "event ") == 0)
+            << Journal::Dump(lines, from);
+    }
+}
+
+// --- GUI objects -----------------------------------------------------------------------
+
+// The lowest count over a few samples: a paint in progress holds a DC and a bitmap for a
+// moment, which is no leak.
+e2e::GuiObjects QuietCount(const e2e::Process& process) {
+    e2e::GuiObjects lowest;
+    for (int i = 0; i < 6; ++i) {
+        e2e::WaitUntil([] { return false; }, 100);
+        e2e::GuiObjects now = e2e::CountGuiObjects(process.Handle(), process.Id());
+        if (lowest.gdi < 0 || now.gdi < lowest.gdi) lowest.gdi = now.gdi;
+        if (lowest.user < 0 || now.user < lowest.user) lowest.user = now.user;
+    }
+    return lowest;
+}
+
+void InjectStream(HWND player, int rounds) {
+    const wchar_t* const states[] = {L"7", L"3", L"1", L"8"};
+    for (int i = 0; i < rounds; ++i) {
+        ASSERT_TRUE(e2e::InjectIntoPlayer(
+            player, {L"event", L"208", i % 2 ? L"notopmost" : L"topmost", L"0", L"0"}));
+        ASSERT_TRUE(e2e::InjectIntoPlayer(player, {L"event", L"5101", states[i % 4]}));
+        ASSERT_TRUE(e2e::InjectIntoPlayer(player, {L"event", L"5001", L"22"}));
+    }
+}
+
+TEST_F(MainWindow, GuiObjectsStayFlatUnderAStreamOfEvents) {
+    StartClient();
+    if (HasFatalFailure()) return;
+    // Whatever is made once, on first use, is made before the count starts.
+    InjectStream(m_player, 10);
+    Settle();
+    const e2e::GuiObjects before = QuietCount(m_client);
+    ASSERT_GT(before.gdi, 0);
+    ASSERT_GT(before.user, 0);
+
+    InjectStream(m_player, 100);
+    Settle();
+    const e2e::GuiObjects after = QuietCount(m_client);
+    EXPECT_TRUE(m_client.Running());
+    EXPECT_FALSE(IsTopmost(m_main));  // an even number of toggles
+    // 300 events: one object kept by one kind of event in four would add 25 or more.
+    EXPECT_LE(after.gdi, before.gdi + 4) << "GDI objects " << before.gdi << " -> " << after.gdi;
+    EXPECT_LE(after.user, before.user + 2)
+        << "USER objects " << before.user << " -> " << after.user;
+}
+
+// The counts the scenario above relies on follow objects as they come and go.
+TEST(GuiObjectCount, FollowsObjectsOfAProcessAsTheyComeAndGo) {
+    HANDLE self = GetCurrentProcess();
+    const DWORD id = GetCurrentProcessId();
+    auto makeWindow = [] {
+        return CreateWindowW(L"STATIC", L"count", 0, 0, 0, 10, 10, nullptr, nullptr,
+                             GetModuleHandleW(nullptr), nullptr);
+    };
+    // The first window of a process makes objects that stay for the process's life.
+    DestroyWindow(makeWindow());
+    const e2e::GuiObjects before = e2e::CountGuiObjects(self, id);
+    ASSERT_GE(before.gdi, 0);
+    ASSERT_GE(before.user, 0);
+    std::vector<HGDIOBJ> brushes;
+    for (int i = 0; i < 20; ++i) brushes.push_back(CreateSolidBrush(RGB(i, 0, 0)));
+    std::vector<HWND> windows;
+    for (int i = 0; i < 3; ++i) {
+        windows.push_back(makeWindow());
+    }
+    const e2e::GuiObjects more = e2e::CountGuiObjects(self, id);
+    for (HGDIOBJ brush : brushes) DeleteObject(brush);
+    for (HWND window : windows) DestroyWindow(window);
+    const e2e::GuiObjects after = e2e::CountGuiObjects(self, id);
+    EXPECT_GE(more.gdi, before.gdi + 20);
+    EXPECT_GE(more.user, before.user + 3);
+    EXPECT_EQ(after.gdi, before.gdi);
+    EXPECT_EQ(after.user, before.user);
+}
+
+}  // namespace
