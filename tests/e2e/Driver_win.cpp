@@ -251,6 +251,25 @@ bool PostToWindowThread(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     return thread && PostThreadMessageW(thread, message, wParam, lParam);
 }
 
+bool BringToFront(HWND window, DWORD timeoutMs) {
+    SetForegroundWindow(window);
+    return WaitUntil([&] { return GetForegroundWindow() == window; }, timeoutMs);
+}
+
+bool PressChord(const std::vector<WORD>& keys) {
+    std::vector<INPUT> inputs;
+    for (size_t i = 0; i < 2 * keys.size(); ++i) {
+        const bool release = i >= keys.size();
+        INPUT input = {};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = release ? keys[2 * keys.size() - 1 - i] : keys[i];
+        input.ki.dwFlags = release ? KEYEVENTF_KEYUP : 0;
+        inputs.push_back(input);
+    }
+    return SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) ==
+           inputs.size();
+}
+
 namespace {
 
 struct DescendantSearch {

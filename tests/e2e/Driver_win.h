@@ -64,6 +64,13 @@ bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs);
 // Posts a message to the thread that owns `window` rather than to the window itself.
 bool PostToWindowThread(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+// Makes `window` the foreground window, so that keyboard input goes to it; true when it is.
+bool BringToFront(HWND window, DWORD timeoutMs);
+
+// Presses the keys of a chord in order, then lets them go in reverse order, as real input
+// (it goes to the foreground window). True when the system took every key event.
+bool PressChord(const std::vector<WORD>& keys);
+
 // The child window of `parent` (at any depth) with this control id, or null.
 HWND FindDescendant(HWND parent, int controlId);
 

@@ -365,6 +365,25 @@ TEST_F(MainWindow, DISABLED_HideAsSoonAsTheWindowShowsStaysHidden) {
     EXPECT_FALSE(IsWindowVisible(m_main));
 }
 
+TEST_F(MainWindow, EnterAndEscapeDoNothingAndAltF4HidesToTheTray) {
+    StartClient();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(e2e::BringToFront(m_main, kWait));
+    const size_t from = Mark();
+    ASSERT_TRUE(e2e::PressChord({VK_RETURN}));
+    ASSERT_TRUE(e2e::PressChord({VK_ESCAPE}));
+    // Keys are taken in order: once Alt+F4 has hidden the window, Enter and Escape are done.
+    ASSERT_TRUE(e2e::PressChord({VK_MENU, VK_F4}));
+    EXPECT_TRUE(e2e::WaitUntil([&] { return !IsWindowVisible(m_main); }, kWait));
+    Settle();
+    EXPECT_TRUE(m_client.Running());
+    EXPECT_TRUE(e2e::TrayIconExists(m_main, kTrayIconId));
+    const std::vector<Journal::Line> lines = m_journal->Lines();
+    EXPECT_EQ(CountStarting(lines, "core", "method 104 ", from), 1u) << Journal::Dump(lines, from);
+    EXPECT_EQ(CountStarting(lines, "core", "method 102 ", from), 0u) << Journal::Dump(lines, from);
+    EXPECT_EQ(CountStarting(lines, "core", "unadvise ", from), 0u) << Journal::Dump(lines, from);
+}
+
 // --- The exit sequence -----------------------------------------------------------------
 
 enum class Trigger { WindowMessage, ThreadMessage };
