@@ -222,10 +222,20 @@ bool GuidePageBridge::IsSameLiveStream(const std::wstring& address) {
     return true;
 }
 
-void GuidePageBridge::OnMediaClick(const std::wstring& media, const std::wstring& mediaType,
-                                   std::int32_t mediaHD) {
-    if (media.empty()) return;
-    FireEvent(media, mediaType, mediaHD, L"");
+std::int32_t GuidePageBridge::FireEvent(const GuidePlayRequest& request) {
+    return FireEvent(request.address, request.kind, request.number, request.name);
+}
+
+std::int32_t GuidePageBridge::FireEvent2(const GuidePlayRequest& request) {
+    const std::wstring* p = request.parameters;
+    return FireEvent2(request.address, request.kind, request.number, request.name, p[0], p[1], p[2],
+                      p[3]);
+}
+
+std::int32_t GuidePageBridge::FireEvent3(const GuidePlayRequest& request) {
+    const std::wstring* p = request.parameters;
+    return FireEvent3(request.address, request.kind, request.number, request.name, p[0], p[1], p[2],
+                      p[3], request.extras[0], request.extras[1]);
 }
 
 void GuidePageBridge::AdvancePlayQueue() {
@@ -254,8 +264,8 @@ void GuidePageBridge::SetPageStatus(std::int32_t number, const std::wstring& sta
 }
 
 bool GuidePageBridge::CanReportStatus() {
-    if (m_window.IsErrorPageShown()) return false;
-    const std::wstring address = m_window.PageAddress();
+    if (m_window.ErrorPageShown()) return false;
+    const std::wstring address = m_window.CurrentAddress();
     const std::wstring lowered = AsciiLower(address);
     for (const wchar_t* name : kErrorPageNames) {
         if (Contains(lowered, name)) return false;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "player/GuideExternal.h"
 #include "player/GuidePageServices.h"
 #include "player/PageBridge.h"
 
@@ -54,7 +55,7 @@ std::int32_t ReadDecimal(const std::wstring& text);
 // empty, and a ")" before the "(" gives an empty list.
 std::vector<std::wstring> GuideCommandFields(const std::wstring& command, std::size_t count);
 
-class GuidePageBridge final : public IPageBridge {
+class GuidePageBridge final : public IPageBridge, public IGuideExternal {
 public:
     // Every collaborator outlives the bridge. `version` is the program's file version,
     // handed to the page as it asks.
@@ -77,10 +78,6 @@ public:
     // case the player's guide is hidden.
     bool IsSameLiveStream(const std::wstring& address);
 
-    // A click on a "media" element of the page; an element without an address does nothing.
-    void OnMediaClick(const std::wstring& media, const std::wstring& mediaType,
-                      std::int32_t mediaHD);
-
     // False while the error page is shown or the page has no real address.
     bool CanReportStatus();
     // Runs `script` in the page; a failure is ignored.
@@ -93,18 +90,23 @@ public:
     // The gray state the skin was loaded with, so that the first paint reloads nothing.
     void SetAppliedGrayState(bool gray) { m_lastGray = gray; }
 
-    // The external object's other methods. Texts over the limits above are refused
-    // (0 or an empty text) before anything reaches a file.
-    const std::wstring& GetPelboVersion() const { return m_version; }
-    std::wstring GetAllReservation(const std::wstring& listKey);
+    // IGuideExternal: the external object's methods. The play requests take the fields
+    // their page calls give. Texts over the limits above are refused (0 or an empty text)
+    // before anything reaches a file.
+    std::int32_t FireEvent(const GuidePlayRequest& request) override;
+    std::int32_t FireEvent2(const GuidePlayRequest& request) override;
+    std::int32_t FireEvent3(const GuidePlayRequest& request) override;
+    std::wstring GetPelboVersion() override { return m_version; }
+    std::wstring GetAllReservation(const std::wstring& listKey) override;
     std::int32_t SendReservation(const std::wstring& listKey, const std::wstring& rid,
                                  const std::wstring& rchannel, const std::wstring& rtitle,
-                                 const std::wstring& rstarttime, const std::wstring& rmediaid);
-    std::int32_t DeleteReservation(const std::wstring& listKey, const std::wstring& rid);
-    std::wstring GetCookie(const std::wstring& name);
+                                 const std::wstring& rstarttime,
+                                 const std::wstring& rmediaid) override;
+    std::int32_t DeleteReservation(const std::wstring& listKey, const std::wstring& rid) override;
+    std::wstring GetCookie(const std::wstring& name) override;
     // 1 when stored, 0 when the store refused the write.
-    std::int32_t SetCookie(const std::wstring& name, const std::wstring& value);
-    std::int32_t DelCookie(const std::wstring& name);
+    std::int32_t SetCookie(const std::wstring& name, const std::wstring& value) override;
+    std::int32_t DelCookie(const std::wstring& name) override;
 
     // IPageBridge.
     void AdvancePlayQueue() override;

@@ -49,10 +49,10 @@ public:
     virtual void StartPlayQueueTimer(std::uint32_t milliseconds) = 0;
     virtual void KillPlayQueueTimer() = 0;
 
-    // The address of the document in the browser.
-    virtual std::wstring PageAddress() = 0;
+    // The address of the page the browser shows.
+    virtual const std::wstring& CurrentAddress() const = 0;
     // True while the local error page is, or is about to be, shown.
-    virtual bool IsErrorPageShown() = 0;
+    virtual bool ErrorPageShown() const = 0;
 
     // String 202 with the display name: the text the player shows while it connects.
     virtual std::wstring ConnectingText(const std::wstring& name) = 0;

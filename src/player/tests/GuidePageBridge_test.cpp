@@ -78,8 +78,8 @@ public:
         m_log.push_back(L"start timer " + std::to_wstring(milliseconds));
     }
     void KillPlayQueueTimer() override { m_log.push_back(L"kill timer"); }
-    std::wstring PageAddress() override { return pageAddress; }
-    bool IsErrorPageShown() override { return errorPage; }
+    const std::wstring& CurrentAddress() const override { return pageAddress; }
+    bool ErrorPageShown() const override { return errorPage; }
     std::wstring ConnectingText(const std::wstring& name) override { return L"connecting " + name; }
     bool IsGrayPeriod() override { return gray; }
     void ApplyGraySkin(bool value) override {
@@ -618,14 +618,36 @@ TEST(GuidePageBridgeMessage, TheRecordsFieldsBecomeAPlayRequestWithParameters) {
     EXPECT_FALSE(f.bridge.IsPlayRequestPending());
 }
 
-TEST(GuidePageBridgeMessage, AMediaElementWithoutAnAddressDoesNothing) {
+TEST(GuidePageBridgeMessage, ThePagesCallsTakeTheFieldsTheirMethodGives) {
+    GuidePlayRequest request;
+    request.address = L"http://v";
+    request.kind = L"vod";
+    request.number = 3;
+    request.name = L"N";
+    request.parameters[0] = L"a";
+    request.parameters[1] = L"b";
+    request.parameters[2] = L"c";
+    request.parameters[3] = L"d";
+    request.extras[0] = L" e ";
+    request.extras[1] = L"x";
+    const Log played = Join({{L"start timer 15000", L"mode vod"}, Announce(L"3", L"N", L"0")});
+
     Fixture f;
-    f.bridge.OnMediaClick(L"", L"vod", 1);
-    EXPECT_EQ(f.log, Log{});
-    EXPECT_FALSE(f.bridge.IsPlayRequestPending());
-    f.bridge.OnMediaClick(L"http://v", L"vod", 1);
-    EXPECT_EQ(f.log.back(), L"call 127(\"http://v\")");
-    EXPECT_TRUE(f.bridge.IsPlayRequestPending());
+    IGuideExternal& external = f.bridge;
+    EXPECT_EQ(external.FireEvent3(request), 0);
+    EXPECT_EQ(f.log, Join({PlayParameters(L"a", L"b", L"c", L"d"),
+                           played,
+                           {L"call 132(\"e\")", L"call 127(\"http://v\")"}}));
+
+    Fixture g;
+    EXPECT_EQ(static_cast<IGuideExternal&>(g.bridge).FireEvent2(request), 0);
+    EXPECT_EQ(g.log,
+              Join({PlayParameters(L"a", L"b", L"c", L"d"), played, {L"call 127(\"http://v\")"}}));
+
+    Fixture h;
+    EXPECT_EQ(static_cast<IGuideExternal&>(h.bridge).FireEvent(request), 0);
+    EXPECT_EQ(h.log, Join({played, {L"call 127(\"http://v\")"}}));
+    EXPECT_EQ(h.bridge.KeptPlayParameter1(), L"");
 }
 
 struct DecimalCase {
