@@ -83,15 +83,16 @@ public:
     // Runs `script` in the page; a failure is ignored.
     void RunPageScript(const std::wstring& script);
 
-    // The guide address the TV-wall poller found; `offer` when it is a usable address.
+    // The guide address the TV-wall poller found; `offer` when it is a usable address. The
+    // poller runs on a thread of its own and must hand addresses over on this one.
     void UpdateGuideAddress(const std::wstring& text, bool offer);
     // Player method 133.
     void SetPlayerOption(const std::wstring& name, const std::wstring& value);
     // The gray state the skin was loaded with, so that the first paint reloads nothing.
     void SetAppliedGrayState(bool gray) { m_lastGray = gray; }
 
-    // IGuideExternal: the external object's methods. The play requests take the fields
-    // their page calls give. Texts over the limits above are refused (0 or an empty text)
+    // IGuideExternal: the external object's methods. Each play request takes only the
+    // fields its method carries. Texts over the limits above are refused (0 or an empty text)
     // before anything reaches a file.
     std::int32_t FireEvent(const GuidePlayRequest& request) override;
     std::int32_t FireEvent2(const GuidePlayRequest& request) override;
