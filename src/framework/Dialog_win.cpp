@@ -161,14 +161,15 @@ INT_PTR CDialog::DoModal() {
 }
 
 void CDialog::RunModalLoop() {
-    bool idle = false;
+    // A dialog that is not visible when its loop starts shows once its start-up messages
+    // are done, unless it ended before. One that showed itself is left as it is then: a
+    // hide that came meanwhile stays.
+    bool showOnIdle = !IsWindowVisible(m_hWnd);
     while (!m_modalEnded && m_hWnd) {
         MSG message;
-        // A dialog whose template is not visible shows once its start-up messages are
-        // done, unless it ended before.
-        if (!idle && !PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE)) {
-            idle = true;
-            if (!IsWindowVisible(m_hWnd)) ShowWindow(m_hWnd, SW_SHOWNORMAL);
+        if (showOnIdle && !PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE)) {
+            showOnIdle = false;
+            ShowWindow(m_hWnd, SW_SHOWNORMAL);
             continue;
         }
         const BOOL got = GetMessageW(&message, nullptr, 0, 0);

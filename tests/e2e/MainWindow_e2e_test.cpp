@@ -158,6 +158,9 @@ protected:
         DeleteValue(kSettingsKey, L"GrayStartTime");
         DeleteValue(kSettingsKey, L"GrayEndTime");
         DeleteValue(kSkinKey, L"skin");
+        // Downloads a demo run left behind would have the client offer an update first.
+        RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Orvex\\Zereru\\Upd");
+        RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Orvex\\Zereru\\SetupInfo");
         m_journal = std::make_unique<Journal>(L"pelbo-e2e-player-journal");
     }
 
@@ -304,9 +307,8 @@ const SkinCase kSkinCases[] = {
 INSTANTIATE_TEST_SUITE_P(Skins, MainWindowStartup, ::testing::ValuesIn(kSkinCases),
                          CaseName<SkinCase>);
 
-// Disabled until the main window's template creates the event-source control without
-// WS_VISIBLE: a resource CONTROL statement is visible unless it says NOT WS_VISIBLE.
-TEST_F(MainWindow, DISABLED_EventSourceControlIsNeverShown) {
+// A resource CONTROL statement is visible unless it says NOT WS_VISIBLE.
+TEST_F(MainWindow, EventSourceControlIsNeverShown) {
     StartClient();
     if (HasFatalFailure()) return;
     HWND source = GetDlgItem(m_main, kEventSourceId);
@@ -348,9 +350,8 @@ TEST_F(MainWindow, HidesToTheTrayComesBackOnTheTrayCallbackAndItsWParamOneCloses
         << Journal::Dump(m_journal->Lines(), from);
 }
 
-// Disabled until the dialog's modal loop stops showing a window that was hidden before the
-// loop first went idle: today a hide that comes that early is undone.
-TEST_F(MainWindow, DISABLED_HideAsSoonAsTheWindowShowsStaysHidden) {
+// A hide that comes before the modal loop first goes idle is not undone by it.
+TEST_F(MainWindow, HideAsSoonAsTheWindowShowsStaysHidden) {
     ASSERT_TRUE(m_client.Start(ProgramExe()));
     m_main = e2e::WaitForWindow(kMainTitle, kWait, m_client.Id());
     ASSERT_NE(m_main, nullptr);
