@@ -16,7 +16,7 @@ void CTamriPlayerDlg::CreateBrowser() {
     // guide's own origin: a page the guide linked to elsewhere gets nothing.
     m_guarded = std::make_unique<player::GuardedGuideCalls>([this]() -> player::IGuideExternal* {
         if (m_closing || !player::IsGuideOrigin(m_guideOrigin, m_currentAddress)) return nullptr;
-        return m_guideCalls;
+        return &m_bridge;
     });
     *m_external.Put() = new (std::nothrow) player::CGuideExternal(m_guarded.get());
     RECT client = {};
@@ -72,7 +72,7 @@ void CTamriPlayerDlg::OnElementClick(const std::wstring& className,
     if (m_closing || !player::IsGuideOrigin(m_guideOrigin, m_currentAddress)) return;
     if (className == L"media") {
         if (std::optional<player::GuidePlayRequest> request = player::MediaClickRequest(element)) {
-            if (m_guideCalls) m_guideCalls->FireEvent(*request);
+            m_bridge.FireEvent(request->address, request->kind, request->number, request->name);
         }
     } else if (className == L"Link") {
         std::optional<std::wstring> target = player::LinkClickTarget(element);

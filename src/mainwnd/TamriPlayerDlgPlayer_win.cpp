@@ -1,6 +1,5 @@
 // The main window's side of the player: the operations the player's events ask for, the
 // play request message, and the exit sequence that ends the player with the window.
-#include <cwchar>
 
 #include "mainwnd/TamriPlayerDlg_win.h"
 
@@ -88,6 +87,23 @@ std::int32_t CTamriPlayerDlg::QueryCloseAction() {
 
 void CTamriPlayerDlg::PostClose() { PostMessageW(m_hWnd, WM_CLOSE, 0, 0); }
 
+std::wstring CTamriPlayerDlg::ConnectingText(const std::wstring& name) {
+    const std::wstring format = m_config.Services().strings.Text(IDS_CONNECTING);
+    const size_t slot = format.find(L"%s");
+    if (slot == std::wstring::npos) return format;
+    return format.substr(0, slot) + name + format.substr(slot + 2);
+}
+
+bool CTamriPlayerDlg::IsGrayPeriod() { return m_config.IsGrayPeriod(); }
+
+void CTamriPlayerDlg::ApplyGraySkin(bool gray) {
+    m_grayPeriod = gray;
+    m_skin.SetGray(gray);
+    m_skin.Unload();
+    m_skinLoaded = m_skin.Load();
+    RedrawWindow(m_hWnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+}
+
 void CTamriPlayerDlg::HideToTray() {
     if (m_playerWindow) m_player.CallMethod(player::dispatch::kStopAll);
     m_tray.Add();
@@ -95,15 +111,14 @@ void CTamriPlayerDlg::HideToTray() {
 }
 
 void CTamriPlayerDlg::OnPlayRequest(WPARAM record) {
+    // The player sends its request from this thread. A message sent from another thread
+    // may come from another process, whose pointer would name memory of ours by chance.
+    if (m_closing || (InSendMessageEx(nullptr) & ISMEX_SEND)) return;
     player::PlayRequestFields fields;
-    if (m_closing ||
-        !player::ReadPlayRequestRecord(reinterpret_cast<const void*>(record), fields)) {
-        return;
-    }
+    if (!player::ReadPlayRequestRecord(reinterpret_cast<const void*>(record), fields)) return;
     PostMessageW(m_hWnd, app::kWmTrayNotify, 0, app::kRestoreFromTray);
-    const long number = std::wcstol(fields[player::kFieldNumber].c_str(), nullptr, 10);
-    m_bridge->SetPageStatus(static_cast<std::int32_t>(number), L"clear");
-    m_bridge->OnPlayRequestMessage(fields);
+    m_bridge.SetPageStatus(player::ReadDecimal(fields[player::kFieldNumber]), L"clear");
+    m_bridge.OnPlayRequestMessage(fields);
 }
 
 // The exit sequence's steps on this window.

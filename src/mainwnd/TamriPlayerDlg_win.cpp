@@ -10,6 +10,7 @@
 #include "mainwnd/StartupChoices.h"
 #include "player/PlayerDispatchIds.h"
 #include "res/resource.h"
+#include "update/FileVersionReader.h"
 #include "update/UpdateManager.h"
 #include "update/UpdatePrompt_win.h"
 
@@ -27,6 +28,13 @@ std::vector<std::wstring> ProcessArguments() {
     for (int i = 0; i < count; ++i) args.emplace_back(argv[i]);
     LocalFree(argv);
     return args;
+}
+
+// The program's file version, which the page may ask for.
+std::wstring ProgramVersion() {
+    update::FileVersionReader version;
+    version.LoadSelf();
+    return version.FileVersion();
 }
 
 void MoveChild(HWND child, const Box& box, bool repaint) {
@@ -54,9 +62,10 @@ CTamriPlayerDlg::CTamriPlayerDlg(MainWindowServices services)
       m_background(CreateSolidBrush(RGB(0, 0, 0))),
       m_skinFolder(ChooseSkin()),
       m_skin(m_config.Services(), m_skinGraphics, m_config.ProductName()),
-      m_bridge(m_services.bridge ? std::move(m_services.bridge)
-                                 : std::make_unique<player::NullPageBridge>()),
-      m_dispatch(*this, *m_bridge),
+      m_playerCalls(m_player, [this]() { return PlayerWindowDispatch(); }),
+      m_pageScripts(m_browser),
+      m_bridge(m_playerCalls, *this, m_pageScripts, m_noTvWall, m_config, ProgramVersion()),
+      m_dispatch(*this, m_bridge),
       m_player(m_programFolder, m_skinFolder, m_config.ProductName(), &m_dispatch),
       m_guideAddress(std::wstring(PELBO_WEB_HOST) + L"/sports.html") {
     ReadCloseAction();
@@ -64,6 +73,7 @@ CTamriPlayerDlg::CTamriPlayerDlg(MainWindowServices services)
     m_skin.SetFolder(m_programFolder + m_skinFolder);
     m_skin.SetGray(m_grayPeriod);
     m_skinLoaded = m_skin.Load();
+    m_bridge.SetAppliedGrayState(m_grayPeriod);
     m_config.WriteLastRunDay();
 }
 
@@ -273,6 +283,10 @@ bool CTamriPlayerDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
                 InvalidateRect(m_hWnd, nullptr, FALSE);
             }
             return false;
+        case WM_NCPAINT:
+            // The page and the player follow the gray period as the frame is painted.
+            if (m_skinLoaded && !m_closing) m_bridge.SyncColourScheme();
+            return false;
         case WM_PAINT:
             OnPaint();
             result = 0;
@@ -367,7 +381,7 @@ void CTamriPlayerDlg::OnTimer(UINT_PTR id) {
     if (id == kLoadingPictureTimer) {
         HideLoadingPicture();
     } else if (id == kPlayQueueTimer) {
-        m_bridge->AdvancePlayQueue();
+        m_bridge.AdvancePlayQueue();
     }
 }
 
@@ -379,7 +393,7 @@ void CTamriPlayerDlg::HideLoadingPicture() {
     }
 }
 
-void CTamriPlayerDlg::StartPlayQueueTimer(UINT milliseconds) {
+void CTamriPlayerDlg::StartPlayQueueTimer(std::uint32_t milliseconds) {
     KillPlayQueueTimer();
     m_playQueueTimer = SetTimer(m_hWnd, kPlayQueueTimer, milliseconds, nullptr);
 }

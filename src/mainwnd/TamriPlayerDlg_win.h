@@ -20,7 +20,9 @@
 #include "mainwnd/TrayIcon_win.h"
 #include "platform/Handle_win.h"
 #include "platform/WorkerThread_win.h"
+#include "mainwnd/PageAdapters_win.h"
 #include "player/GuardedGuideCalls.h"
+#include "player/GuidePageBridge.h"
 #include "player/GuideExternal_win.h"
 #include "player/GuideOrigin.h"
 #include "player/PageBridge.h"
@@ -65,8 +67,6 @@ struct MainWindowServices {
     platform::WorkerThread::Body poller;
     // Puts back the screen saver the application switched off.
     std::function<void()> restoreScreenSaver;
-    // The guide page's side; null uses a bridge that does nothing.
-    std::unique_ptr<player::IPageBridge> bridge;
 };
 
 // The guide page's child window id.
@@ -74,6 +74,7 @@ constexpr UINT kBrowserId = 102;
 
 class CTamriPlayerDlg : public framework::CDialog,
                         private player::IPlayerWindow,
+                        private player::IPageWindow,
                         private framework::IBrowserOwner {
 public:
     explicit CTamriPlayerDlg(MainWindowServices services);
@@ -84,19 +85,18 @@ public:
     const std::wstring& SkinFolder() const { return m_skinFolder; }
     bool Closing() const { return m_closing; }
     // "vod" or "p2p": the kind of what plays, set by the page bridge.
-    void SetPlayMode(const std::wstring& mode) { m_playMode = mode; }
-    const std::wstring& PlayMode() const { return m_playMode; }
+    void SetPlayMode(const std::wstring& mode) override { m_playMode = mode; }
+    const std::wstring& PlayMode() const override { return m_playMode; }
     player::CPlayerHost& Player() { return m_player; }
     framework::CBrowserHost& Browser() { return m_browser; }
     // The address of the page the browser shows (the guide address until it navigates).
-    const std::wstring& CurrentAddress() const { return m_currentAddress; }
-    bool ErrorPageShown() const { return m_errorPage; }
-    // Where the page's external calls go; null refuses them.
-    void SetGuideCalls(player::IGuideExternal* calls) { m_guideCalls = calls; }
+    const std::wstring& CurrentAddress() const override { return m_currentAddress; }
+    bool ErrorPageShown() const override { return m_errorPage; }
+    player::GuidePageBridge& Bridge() { return m_bridge; }
 
     // Starts timer 3 (replacing a running one) or stops it, for the page bridge.
-    void StartPlayQueueTimer(UINT milliseconds);
-    void KillPlayQueueTimer();
+    void StartPlayQueueTimer(std::uint32_t milliseconds) override;
+    void KillPlayQueueTimer() override;
 
     BOOL PreTranslateMessage(MSG* message) override;
 
@@ -171,6 +171,12 @@ private:
     void StartMiniDrag() override;
     IDispatch* PlayerWindowDispatch();
 
+    // What the page bridge asks of the window.
+    bool IsMuted() override { return m_mute; }
+    std::wstring ConnectingText(const std::wstring& name) override;
+    bool IsGrayPeriod() override;
+    void ApplyGraySkin(bool gray) override;
+
     MainWindowServices m_services;
     app::ConfigStore& m_config;
     const std::wstring m_programFolder;
@@ -196,18 +202,21 @@ private:
     bool m_grayPeriod = false;
     std::uint32_t m_closeAction = 0;
 
-    // The player and the page.
-    std::unique_ptr<player::IPageBridge> m_bridge;
+    // The player and the page. The bridge and the player's event dispatch only keep
+    // references to what comes after them; nothing is called before the window starts.
+    framework::CBrowserHost m_browser;
+    PlayerCalls m_playerCalls;
+    PageScripts m_pageScripts;
+    player::NullTvWallPoller m_noTvWall;
+    player::GuidePageBridge m_bridge;
     player::PlayerEventDispatch m_dispatch;
     player::CPlayerHost m_player;
     HWND m_playerWindow = nullptr;
     std::wstring m_guideAddress;
     std::wstring m_currentAddress;
     bool m_errorPage = false;
-    framework::CBrowserHost m_browser;
     std::unique_ptr<player::GuardedGuideCalls> m_guarded;
     platform::ComPtr<player::CGuideExternal> m_external;
-    player::IGuideExternal* m_guideCalls = nullptr;
     const player::GuideOrigin m_guideOrigin = player::GuideOrigin::FromBuild();
     std::wstring m_playMode = L"vod";
 

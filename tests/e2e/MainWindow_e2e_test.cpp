@@ -636,8 +636,11 @@ TEST_F(MainWindow, PlayRequestFromAnotherProcessChangesNothing) {
     const WPARAM garbage[] = {0x12345678, 1, reinterpret_cast<WPARAM>(&record), 0};
     for (WPARAM pointer : garbage) PostMessageW(m_main, kPlayRequest, pointer, 0);
     PostMessageW(m_main, kPlayRequest, reinterpret_cast<WPARAM>(planted), 0);
-    // Sent rather than posted, a pointer that the client cannot read is refused as well.
-    for (WPARAM pointer : garbage) {
+    // Sent from another process rather than posted, every pointer is refused as well, the
+    // record readable in the client's memory included.
+    std::vector<WPARAM> sent(std::begin(garbage), std::end(garbage));
+    sent.push_back(reinterpret_cast<WPARAM>(planted));
+    for (WPARAM pointer : sent) {
         DWORD_PTR answer = 0;
         EXPECT_NE(
             SendMessageTimeoutW(m_main, kPlayRequest, pointer, 0, SMTO_ABORTIFHUNG, kWait, &answer),
