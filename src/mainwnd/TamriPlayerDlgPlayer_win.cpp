@@ -111,9 +111,9 @@ void CTamriPlayerDlg::HideToTray() {
 }
 
 void CTamriPlayerDlg::OnPlayRequest(WPARAM record) {
-    // The player sends its request from this thread. A message sent from another thread
-    // may come from another process, whose pointer would name memory of ours by chance.
-    if (m_closing || (InSendMessageEx(nullptr) & ISMEX_SEND)) return;
+    // Posted requests never get here (PreTranslateMessage drops them); a sent one is read
+    // only when its pointer names a tagged record in readable memory of this process.
+    if (m_closing) return;
     player::PlayRequestFields fields;
     if (!player::ReadPlayRequestRecord(reinterpret_cast<const void*>(record), fields)) return;
     PostMessageW(m_hWnd, app::kWmTrayNotify, 0, app::kRestoreFromTray);

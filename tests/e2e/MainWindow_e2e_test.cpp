@@ -579,6 +579,65 @@ TEST_F(MainWindow, OpenAndPlayStatesKeepTheClientRunning) {
     EXPECT_EQ(WindowLook::Of(m_main), before);
 }
 
+// --- Play requests from the player ----------------------------------------------------
+
+TEST_F(MainWindow, ThePlayersPlayRequestPlaysAndTheMuteWordReachesTheNextOne) {
+    StartClient();
+    if (HasFatalFailure()) return;
+    const std::string first = "http://127.0.0.1:18080/vod/final.mp4";
+    size_t from = Mark();
+    Inject({L"play", L"vod", L"http://127.0.0.1:18080/vod/final.mp4", L"12", L"决赛回放", L"", L"",
+            L"", L""});
+    ASSERT_TRUE(m_journal->WaitFor("core", "method 127 (\"" + first + "\")", from, kWait))
+        << Journal::Dump(m_journal->Lines(), from);
+    std::vector<Journal::Line> lines = m_journal->Lines();
+    const size_t number = Journal::Find(lines, "core", "put 11 (12)", from);
+    const size_t name = Journal::Find(lines, "core", "put 12 (\"决赛回放\")", from);
+    const size_t mute = Journal::Find(lines, "core", "method 111 (0)", from);
+    const size_t connecting =
+        Journal::Find(lines, "core", "method 130 (0, \"正在连接 决赛回放......\")", from);
+    const size_t play = Journal::Find(lines, "core", "method 127 (\"" + first + "\")", from);
+    EXPECT_LT(number, name) << Journal::Dump(lines, from);
+    EXPECT_LT(name, mute) << Journal::Dump(lines, from);
+    EXPECT_LT(mute, connecting) << Journal::Dump(lines, from);
+    EXPECT_LT(connecting, play) << Journal::Dump(lines, from);
+
+    // The player raises its events in turn after the injection returns: the word is in
+    // once a marker event after it is.
+    InjectWord(L"mute");
+    Settle();
+    from = Mark();
+    Inject({L"play", L"vod", L"lback://final/2", L"13", L"回看", L"", L"", L"", L""});
+    ASSERT_TRUE(m_journal->WaitFor("core", "put 1 (\"lback://final/2\")", from, kWait))
+        << Journal::Dump(m_journal->Lines(), from);
+    lines = m_journal->Lines();
+    EXPECT_LT(Journal::Find(lines, "core", "method 111 (1)", from), lines.size())
+        << Journal::Dump(lines, from);
+}
+
+TEST_F(MainWindow, ClosingWhileALiveStreamPlaysGivesThePeersTheirTime) {
+    StartClient();
+    if (HasFatalFailure()) return;
+    const size_t from = Mark();
+    Inject({L"play", L"p2p", L"pelbo://live/5", L"5", L"体育频道", L"", L"", L"", L""});
+    ASSERT_TRUE(m_journal->WaitFor("core", "event 5101 (3) sinks=1", from, kWait))
+        << Journal::Dump(m_journal->Lines(), from);
+    const size_t closing = Mark();
+    PostMessageW(m_main, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(m_client.WaitForExit(kWait));
+    const std::vector<Journal::Line> lines = m_journal->Lines();
+    // The first read and one after each of the twenty pauses, all before the player goes.
+    EXPECT_EQ(CountStarting(lines, "core", "get 15 ", closing), 21u)
+        << Journal::Dump(lines, closing);
+    size_t lastRead = closing;
+    for (size_t i = FindStarting(lines, "core", "get 15 ", closing); i < lines.size();
+         i = FindStarting(lines, "core", "get 15 ", i + 1)) {
+        lastRead = i;
+    }
+    EXPECT_LT(lastRead, Journal::Find(lines, "core", "unadvise 1", closing))
+        << Journal::Dump(lines, closing);
+}
+
 // --- Play requests from outside --------------------------------------------------------
 
 // Writes a valid play request (a live address with its number and name) into `process`;
@@ -636,11 +695,8 @@ TEST_F(MainWindow, PlayRequestFromAnotherProcessChangesNothing) {
     const WPARAM garbage[] = {0x12345678, 1, reinterpret_cast<WPARAM>(&record), 0};
     for (WPARAM pointer : garbage) PostMessageW(m_main, kPlayRequest, pointer, 0);
     PostMessageW(m_main, kPlayRequest, reinterpret_cast<WPARAM>(planted), 0);
-    // Sent from another process rather than posted, every pointer is refused as well, the
-    // record readable in the client's memory included.
-    std::vector<WPARAM> sent(std::begin(garbage), std::end(garbage));
-    sent.push_back(reinterpret_cast<WPARAM>(planted));
-    for (WPARAM pointer : sent) {
+    // Sent rather than posted, a pointer that the client cannot read is refused as well.
+    for (WPARAM pointer : garbage) {
         DWORD_PTR answer = 0;
         EXPECT_NE(
             SendMessageTimeoutW(m_main, kPlayRequest, pointer, 0, SMTO_ABORTIFHUNG, kWait, &answer),
