@@ -129,8 +129,15 @@ std::int32_t GuidePageBridge::FireEvent(const std::wstring& address, const std::
     const bool live = kind == kKindLive;
     if (live && IsSameLiveStream(address)) return 1;
     if (!live) {
-        m_queue.push_back(PlayRequest{address, kind, number, name, m_parameter1, m_parameter2,
-                                      m_parameter3, m_parameter4, m_extra1, m_extra2});
+        PlayRequest request{address,      kind,         number,       name,     m_parameter1,
+                            m_parameter2, m_parameter3, m_parameter4, m_extra1, m_extra2};
+        // Only the request that plays and the newest one can still be played: a newer
+        // request replaces the one waiting, so a page firing without end holds two.
+        if (m_queue.size() >= kPlayQueueKept) {
+            m_queue.back() = std::move(request);
+        } else {
+            m_queue.push_back(std::move(request));
+        }
         // The timer replays the newest of the requests made while the first one starts.
         if (m_queue.size() > 1) return 1;
         KillQueueTimer();
@@ -303,7 +310,8 @@ void GuidePageBridge::UpdateGuideAddress(const std::wstring& text, bool offer) {
         return;
     }
     if (!m_guideAddressShown) SetPlayerOption(kOptionGuideEnabled, L"true");
-    SetPlayerOption(kOptionGuideAddress, lowered);
+    // The address keeps its case: only the tests above look at the lowered copy.
+    SetPlayerOption(kOptionGuideAddress, text);
     if (offer && !m_window.IsMiniMode() && !m_requestStarted && !m_guideAddressShown) {
         SetPlayerOption(kOptionGuideShown, L"true");
     }

@@ -23,6 +23,8 @@ namespace player {
 constexpr const wchar_t kKindLive[] = L"p2p";
 constexpr const wchar_t kKindOnDemand[] = L"vod";
 constexpr std::uint32_t kPlayQueueMs = 15000;
+// The play queue holds the request that plays and the newest one waiting.
+constexpr std::size_t kPlayQueueKept = 2;
 
 // Longest texts, in UTF-16 units, that the page may hand to the INI files: section names
 // (cookie names, reservation list keys), cookie values and each reservation field. Longer

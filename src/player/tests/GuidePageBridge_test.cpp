@@ -193,8 +193,11 @@ TEST(GuidePageBridgeQueue, RequestsInQuickSuccessionWaitAndOnlyTheNewestIsReplay
     EXPECT_EQ(f.bridge.FireEvent(L"lback://3", L"vod", 3, L"Three"), 1);
     // The second request set parameters and extras at once; only the play waits.
     EXPECT_EQ(f.log, PlayParameters(L"a2", L"b2", L"c2", L"d2"));
-    ASSERT_EQ(f.bridge.PlayQueue().size(), 3u);
-    EXPECT_EQ(f.bridge.PlayQueue()[2].extra1, L"x2");
+    // The queue keeps the one that plays and the newest: the third replaced the second.
+    ASSERT_EQ(f.bridge.PlayQueue().size(), 2u);
+    EXPECT_EQ(f.bridge.PlayQueue()[0].address, L"http://vod/1");
+    EXPECT_EQ(f.bridge.PlayQueue()[1].address, L"lback://3");
+    EXPECT_EQ(f.bridge.PlayQueue()[1].extra1, L"x2");
 
     // Another request sets new extras and parameters before the timer fires.
     f.bridge.FireEvent3(L"http://vod/4", L"vod", 4, L"Four", L"a4", L"b4", L"c4", L"d4", L"x4",
@@ -223,6 +226,16 @@ TEST(GuidePageBridgeQueue, ARequestWithoutExtrasIsReplayedWithThoseKeptWhenItWas
                            {L"start timer 15000", L"mode vod"},
                            Announce(L"9", L"Nine", L"0"),
                            {L"call 132(\"x2\")", L"call 127(\"http://vod/9\")"}}));
+}
+
+TEST(GuidePageBridgeQueue, APageFiringWithoutEndHoldsTwoRequests) {
+    Fixture f;
+    for (int i = 0; i < 10000; ++i) {
+        f.bridge.FireEvent(L"http://vod/" + std::to_wstring(i), L"vod", i, L"n");
+    }
+    ASSERT_EQ(f.bridge.PlayQueue().size(), 2u);
+    EXPECT_EQ(f.bridge.PlayQueue()[0].address, L"http://vod/0");
+    EXPECT_EQ(f.bridge.PlayQueue()[1].address, L"http://vod/9999");
 }
 
 TEST(GuidePageBridgeQueue, ALiveRequestEmptiesTheQueueAndLeavesTheTimerRunning) {
@@ -529,8 +542,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(GuidePageBridgeGuideAddress, TheFirstUsableAddressEnablesAndShowsTheGuide) {
     Fixture f;
     f.bridge.UpdateGuideAddress(L"HTTP://Epg.example/Wall", true);
+    // The player gets the address as the poller found it.
     EXPECT_EQ(f.log, (Log{L"call 133(\"enable\",\"true\")",
-                          L"call 133(\"setepgurl\",\"http://epg.example/wall\")",
+                          L"call 133(\"setepgurl\",\"HTTP://Epg.example/Wall\")",
                           L"call 133(\"show\",\"true\")"}));
     EXPECT_TRUE(f.bridge.IsGuideAddressShown());
 
