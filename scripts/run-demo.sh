@@ -10,15 +10,20 @@ here=$(cd "$(dirname "$0")" && pwd)
 "$here/build.sh" cross program_folder e2e_driver updatepkg
 
 # The bundled demo services on loopback: the update web service and its download host
-# (serving the stand-in update package), for as long as the client runs.
+# (serving the stand-in update package), and the web host with the guide page, for as
+# long as the client runs.
 services_log="$PELBO_BUILD/demo-services"
 mkdir -p "$services_log"
 python3 "$PELBO_ROOT/tests/services/update_service.py" --port 18081 \
   --packages "$PELBO_BUILD/cross/packages" --log "$services_log/update-requests.log" \
   >"$services_log/update-service.out" 2>&1 &
 update_service=$!
-stop_services() { kill "$update_service" 2>/dev/null || true; }
+python3 "$PELBO_ROOT/tests/services/web_host.py" --port 18080 \
+  --log "$services_log/web-requests.log" >"$services_log/web-host.out" 2>&1 &
+web_host=$!
+stop_services() { kill "$update_service" "$web_host" 2>/dev/null || true; }
 echo "demo update service on http://127.0.0.1:18081 (requests: $services_log/update-requests.log)"
+echo "demo web host on http://127.0.0.1:18080 (requests: $services_log/web-requests.log)"
 
 program="$PELBO_BUILD/cross/Pelbo-Tamrix/Pelbo-Tamrix.exe"
 driver="$PELBO_BUILD/cross/tests/e2e/e2e_driver.exe"

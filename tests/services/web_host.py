@@ -1,0 +1,243 @@
+#!/usr/bin/env python3
+"""Demo web host on the loopback interface.
+
+Plays the product's web host for the client: the channel-guide page "/sports.html" with
+its style sheet and scripts (the files of --pages, default: the "pages" folder beside this
+script), small placeholder pages for the FAQ ("/sub_faq.shtml") and the sports section
+("/sports/"), and stand-in on-demand programmes below "/vod/" (a few bytes each: the
+stand-in player plays nothing).
+
+Switches change how it answers, from the command line (--switches JSON) or at run time
+(POST /_control with a JSON object; GET /_control shows them):
+
+    status      HTTP status of every page request instead of 200 (0: normal), for
+                example 500 or 404, to make the client show its error page
+    delay       seconds to wait before answering a page request (0: at once)
+    reset       back to the start-up switches
+    shutdown    the host ends
+
+Every request is logged as one JSON line (time, method, path, raw query, user agent) to
+--log, and kept in memory for GET /_requests. When it listens, the host writes its port to
+--ready-file (if given) and prints "ready <port>", so tests wait without sleeping.
+Only the standard library is used.
+"""
+
+import argparse
+import json
+import mimetypes
+import os
+import posixpath
+import sys
+import threading
+import time
+import urllib.parse
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+DEFAULT_SWITCHES = {"status": 0, "delay": 0}
+PAGES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pages")
+TYPES = {".html": "text/html; charset=utf-8", ".shtml": "text/html; charset=utf-8",
+         ".css": "text/css; charset=utf-8", ".js": "application/javascript; charset=utf-8",
+         ".png": "image/png", ".gif": "image/gif", ".jpg": "image/jpeg", ".ico": "image/x-icon"}
+
+PLACEHOLDER = """<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>%(title)s</title>
+<style>
+body { margin: 0; padding: 16px 14px; background: #17181b; color: #e9ebee;
+       font: 12px/1.6 "Microsoft YaHei", "WenQuanYi Micro Hei", sans-serif; }
+h1 { margin: 0 0 10px; font-size: 15px; color: #fff; }
+p { margin: 0 0 8px; color: #c7cbd2; }
+a { color: #6fb0ff; }
+</style></head>
+<body><h1>%(title)s</h1>%(body)s</body></html>
+"""
+
+FAQ = PLACEHOLDER % {"title": "常见问题", "body": (
+    "<p><b>看不到节目单？</b> 请检查网络连接，然后在客户端中按 F5 刷新。</p>"
+    "<p><b>直播卡顿？</b> 在“正在播放”处选择“流畅”线路。</p>"
+    "<p><b>预约的节目在哪里？</b> 节目单的“预约”页列出全部预约。</p>"
+    "<p><a href=\"/sports.html\">返回节目指南</a></p>")}
+SECTION = PLACEHOLDER % {"title": "Pelbo 体育", "body": (
+    "<p>赛事专题即将上线。</p><p><a href=\"/sports.html\">返回节目指南</a></p>")}
+
+
+class Host:
+    def __init__(self, args):
+        self.lock = threading.Lock()
+        self.pages = os.path.abspath(args.pages or PAGES)
+        self.log_path = args.log
+        self.requests = []
+        self.start_switches = dict(DEFAULT_SWITCHES)
+        if args.switches:
+            self.start_switches.update(json.loads(args.switches))
+        self.switches = dict(self.start_switches)
+
+    def reset(self):
+        with self.lock:
+            self.switches = dict(self.start_switches)
+
+    def log(self, entry):
+        with self.lock:
+            self.requests.append(entry)
+            if self.log_path:
+                with open(self.log_path, "a", encoding="utf-8") as f:
+                    f.write(json.dumps(entry, ensure_ascii=False) + "\n")
+
+    def file_path(self, path):
+        """The file under the pages folder for a request path, or None. The path is
+        normalised first, so ".." and encoded separators cannot leave the folder."""
+        clean = posixpath.normpath(urllib.parse.unquote(path))
+        parts = [p for p in clean.split("/") if p and p not in (".", "..")]
+        if not parts or any("\\" in p or "\0" in p for p in parts):
+            return None
+        full = os.path.realpath(os.path.join(self.pages, *parts))
+        if not full.startswith(os.path.realpath(self.pages) + os.sep) or not os.path.isfile(full):
+            return None
+        return full
+
+
+class Handler(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    server_version = "PelboDemoWeb/1.0"
+
+    def log_message(self, fmt, *args):  # the JSON log is the record
+        pass
+
+    @property
+    def host(self):
+        return self.server.host
+
+    def send_simple(self, status, body=b"", content_type="text/plain; charset=utf-8"):
+        self.send_response(status)
+        self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(len(body)))
+        self.send_header("Cache-Control", "no-cache")
+        self.end_headers()
+        if self.command != "HEAD":
+            self.wfile.write(body)
+
+    def do_GET(self):
+        self.handle_request()
+
+    def do_HEAD(self):
+        self.handle_request()
+
+    def do_POST(self):
+        length = int(self.headers.get("Content-Length") or 0)
+        body = self.rfile.read(length) if length > 0 else b""
+        if urllib.parse.urlsplit(self.path).path == "/_control":
+            return self.control(body)
+        self.handle_request()
+
+    def handle_request(self):
+        parts = urllib.parse.urlsplit(self.path)
+        path = parts.path
+        if path == "/_control":
+            return self.control(b"")
+        if path == "/_requests":
+            with self.host.lock:
+                data = json.dumps(self.host.requests, ensure_ascii=False).encode("utf-8")
+            return self.send_simple(200, data, "application/json; charset=utf-8")
+        self.host.log({
+            "time": time.time(),
+            "method": self.command,
+            "path": path,
+            "query": parts.query,
+            "user_agent": self.headers.get("User-Agent", ""),
+        })
+        with self.host.lock:
+            switches = dict(self.host.switches)
+        if float(switches["delay"]) > 0:
+            time.sleep(float(switches["delay"]))
+        if switches["status"]:
+            status = int(switches["status"])
+            title = "Not Found" if status == 404 else "Server Error"
+            return self.send_simple(status, ("<html><body>%d %s</body></html>" % (status, title))
+                                    .encode("utf-8"), "text/html; charset=utf-8")
+        if path in ("/", ""):
+            self.send_response(302)
+            self.send_header("Location", "/sports.html")
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
+        if path == "/sub_faq.shtml":
+            return self.send_simple(200, FAQ.encode("utf-8"), TYPES[".html"])
+        if path in ("/sports", "/sports/"):
+            return self.send_simple(200, SECTION.encode("utf-8"), TYPES[".html"])
+        if path.startswith("/vod/"):
+            return self.send_simple(200, b"\0" * 188, "video/mp4")
+        full = self.host.file_path(path)
+        if not full:
+            return self.send_simple(404, b"<html><body>404 Not Found</body></html>",
+                                    "text/html; charset=utf-8")
+        ext = os.path.splitext(full)[1].lower()
+        with open(full, "rb") as f:
+            data = f.read()
+        kind = TYPES.get(ext) or mimetypes.guess_type(full)[0] or "application/octet-stream"
+        self.send_simple(200, data, kind)
+
+    def control(self, body):
+        host = self.host
+        if self.command == "POST" and body:
+            try:
+                change = json.loads(body.decode("utf-8"))
+            except ValueError:
+                return self.send_simple(400, b"bad JSON")
+            if not isinstance(change, dict):
+                return self.send_simple(400, b"a JSON object is expected")
+            if change.pop("reset", False):
+                host.reset()
+            shutdown = change.pop("shutdown", False)
+            unknown = [k for k in change if k not in DEFAULT_SWITCHES]
+            if unknown:
+                return self.send_simple(400, ("unknown switch: %s" % unknown).encode())
+            with host.lock:
+                host.switches.update(change)
+            if shutdown:
+                self.close_connection = True
+                self.send_simple(200, b"{}", "application/json")
+                threading.Thread(target=self.server.shutdown, daemon=True).start()
+                return
+        with host.lock:
+            state = dict(host.switches)
+        self.send_simple(200, json.dumps(state).encode("utf-8"), "application/json")
+
+
+class Server(ThreadingHTTPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(description="Demo web host (loopback only)")
+    parser.add_argument("--port", type=int, default=18080, help="0: any free port")
+    parser.add_argument("--pages", help="folder of the guide page and its files")
+    parser.add_argument("--log", help="file that receives one JSON line per request")
+    parser.add_argument("--ready-file", help="file that receives the port when listening")
+    parser.add_argument("--switches", help="JSON object of start-up switches")
+    parser.add_argument("--lifetime", type=float, default=0,
+                        help="end after this many seconds (0: run until stopped)")
+    args = parser.parse_args(argv)
+
+    server = Server(("127.0.0.1", args.port), Handler)
+    server.host = Host(args)
+    port = server.server_address[1]
+    if args.ready_file:
+        temp = args.ready_file + ".tmp"
+        with open(temp, "w") as f:
+            f.write("%d\n" % port)
+        os.replace(temp, args.ready_file)
+    print("ready %d" % port, flush=True)
+    if args.lifetime > 0:
+        timer = threading.Timer(args.lifetime, server.shutdown)
+        timer.daemon = True
+        timer.start()
+    try:
+        server.serve_forever()
+    except KeyboardInterrupt:
+        pass
+    server.server_close()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
