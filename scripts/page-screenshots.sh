@@ -32,7 +32,17 @@ variant() {
 }
 variant playing 'setStatus("",2,"play");'
 variant tvwall 'setStatus("wall-3",3,"tvwall");'
-variant reserve 'PelboGuide.reserve({rid:"101203502",rchannel:"足球频道",rtitle:"西甲 皇马—巴萨",rstarttime:"23:00",rmediaid:"pelbo://live/2"});PelboGuide.chooseTab("reserve");'
+variant reserve 'PelboGuide.reserve({rid:"101203502",rchannel:"足球频道",rtitle:"西甲 皇马—巴萨",rstarttime:"12月12日 23:00",rmediaid:"pelbo://live/2"});PelboGuide.chooseTab("reserve");'
+# Inside the client: its external object answers (a reservation title with markup in it
+# must show as text), and the page opens on the tab kept in its cookie.
+client='var x=window.external;x.GetPelboVersion=function(){return "1.0.0.1";};'
+client+='x.FireEvent2=function(){return 0;};x.setCookie=function(){return 1;};'
+client+='x.getCookie=function(n){return n==="sports_tab"?"reserve":"";};'
+client+='x.GetAllReservation=function(){return "{\\"sports_reserve\\":[{\\"rid\\":\\"1\\",'
+client+='\\"rchannel\\":\\"足球频道\\",\\"rtitle\\":\\"<b>加粗<\\/b>不是标记\\",'
+client+='\\"rstarttime\\":\\"23:00\\",\\"rmediaid\\":\\"pelbo://live/2\\"}]}";};'
+sed "s|<script src=\"guide.js\">|<script>$client</script>&|" "$work/pages/sports.html" \
+  > "$work/pages/client.html"
 variant lookback 'PelboGuide.chooseTab("lback");'
 variant vod 'setStatus("",302,"play");PelboGuide.chooseTab("vod");'
 variant gray 'setStatus("",1,"play");gray();'
@@ -56,5 +66,6 @@ shoot guide-tvwall-300x480 300,480 "$base/tvwall.html"
 shoot guide-reserve-300x480 300,480 "$base/reserve.html"
 shoot guide-lookback-300x480 300,480 "$base/lookback.html"
 shoot guide-vod-300x480 300,480 "$base/vod.html"
+shoot guide-client-300x480 300,480 "$base/client.html"
 shoot guide-gray-300x480 300,480 "$base/gray.html"
 shoot err404-300x480 300,480 "file://$PELBO_ROOT/src/res/Info/err404.html"

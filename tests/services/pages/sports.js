@@ -187,23 +187,62 @@
         }
     }
 
-    // Programmes still to come today, soonest first, for the reservation list.
+    // The next two programmes of every channel (after midnight: tomorrow's), soonest first.
     function upcoming() {
         var out = [];
         for (var i = 0; i < CHANNELS.length; i++) {
             var ch = CHANNELS[i];
             var cur = currentIndex(ch);
-            for (var j = cur + 1; j < ch.sched.length && j <= cur + 2; j++) {
-                out.push({ ch: ch, at: ch.sched[j][0], title: ch.sched[j][1] });
+            for (var k = 1; k <= 2; k++) {
+                var idx = cur + k;
+                var day = 0;
+                if (idx >= ch.sched.length) {
+                    idx -= ch.sched.length;
+                    day = 1;
+                }
+                var at = ch.sched[idx][0];
+                out.push({ ch: ch, at: at, day: day, title: ch.sched[idx][1],
+                           order: minutes(at) + day * 24 * 60 });
             }
         }
-        out.sort(function (a, b) { return minutes(a.at) - minutes(b.at) || a.ch.no - b.ch.no; });
-        return out.slice(0, 8);
+        out.sort(function (a, b) { return a.order - b.order || a.ch.no - b.ch.no; });
+        return out;
     }
 
+    // Unique per programme and within a 32-bit number: day of the year, time, channel.
     function reservationId(p) {
         var hm = parseInt(p.at.replace(":", ""), 10);
-        return String((dayOfYear() * 10000 + hm) * 100 + p.ch.no);
+        return String(((dayOfYear() + p.day) * 10000 + hm) * 100 + p.ch.no);
+    }
+
+    function dayLabel(offset) {
+        var d = new Date(now.getFullYear(), now.getMonth(), now.getDate() + offset);
+        return (d.getMonth() + 1) + "月" + d.getDate() + "日";
+    }
+
+    // Programmes still to come, with their reservation button or mark.
+    function drawUpcoming(list, taken, count) {
+        while (list.firstChild) list.removeChild(list.firstChild);
+        var next = upcoming().slice(0, count);
+        for (var k = 0; k < next.length; k++) {
+            var p = next[k];
+            var rid = reservationId(p);
+            var row = el("li", "row plain");
+            row.appendChild(el("span", "tag tag-time", p.at));
+            row.appendChild(el("span", "t1", p.title));
+            row.appendChild(el("span", "t2", (p.day ? "明天 · " : "") + p.ch.name));
+            var box = el("span", "tools");
+            if (taken["r" + PelboGuide.toInt(rid)]) {
+                box.appendChild(el("span", "btn done", "已预约"));
+            } else {
+                box.appendChild(button("预约", "reserve", { rid: rid, rchannel: p.ch.name,
+                    mediaTitle: p.title, start: dayLabel(p.day) + " " + p.at,
+                    media: "pelbo://live/" + p.ch.no }));
+            }
+            row.appendChild(box);
+            list.appendChild(row);
+        }
+        if (!next.length) list.appendChild(el("li", "empty", "今天的节目已全部开播。"));
     }
 
     function drawReservations(records) {
@@ -218,35 +257,18 @@
             li.appendChild(el("span", "t1", r.rtitle || "（无标题）"));
             li.appendChild(el("span", "t2", [r.rchannel, r.rstarttime].join(" · ")));
             var tools = el("span", "tools");
-            tools.appendChild(button("观看", "play", { media: r.rmediaid, mediaType: "p2p",
-                mediaHD: String(PelboGuide.toInt(r.rid) % 100), mediaTitle: r.rchannel }));
+            if (r.rmediaid) {
+                tools.appendChild(button("观看", "play", { media: r.rmediaid, mediaType: "p2p",
+                    mediaHD: String(PelboGuide.toInt(r.rid) % 100), mediaTitle: r.rchannel }));
+            }
             tools.appendChild(button("取消", "unreserve", { rid: r.rid }));
             li.appendChild(tools);
             mine.appendChild(li);
         }
-        if (!records.length) mine.appendChild(el("li", "empty", "还没有预约。点击下方节目的“预约”，开播时提醒您。"));
+        if (!records.length) mine.appendChild(el("li", "empty", "还没有预约。在下方节目上点“预约”，把想看的节目收进这里。"));
 
-        var soon = lists.soon;
-        while (soon.firstChild) soon.removeChild(soon.firstChild);
-        var next = upcoming();
-        for (var k = 0; k < next.length; k++) {
-            var p = next[k];
-            var rid = reservationId(p);
-            var row = el("li", "row plain");
-            row.appendChild(el("span", "tag tag-time", p.at));
-            row.appendChild(el("span", "t1", p.title));
-            row.appendChild(el("span", "t2", p.ch.name));
-            var box = el("span", "tools");
-            if (taken["r" + PelboGuide.toInt(rid)]) {
-                box.appendChild(el("span", "btn done", "已预约"));
-            } else {
-                box.appendChild(button("预约", "reserve", { rid: rid, rchannel: p.ch.name,
-                    mediaTitle: p.title, start: p.at, media: "pelbo://live/" + p.ch.no }));
-            }
-            row.appendChild(box);
-            soon.appendChild(row);
-        }
-        if (!next.length) soon.appendChild(el("li", "empty", "今天的节目已全部开播。"));
+        drawUpcoming(lists.soon, taken, 8);
+        drawUpcoming(lists.next, taken, 4);
         setText($("count"), records.length ? String(records.length) : "");
     }
 
@@ -340,6 +362,7 @@
         lists.vod = $("list-vod");
         lists.mine = $("list-mine");
         lists.soon = $("list-soon");
+        lists.next = $("list-next");
         var week = ["日", "一", "二", "三", "四", "五", "六"];
         setText($("date"), (now.getMonth() + 1) + "月" + now.getDate() + "日 周" + week[now.getDay()]);
         tick();
