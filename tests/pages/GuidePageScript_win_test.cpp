@@ -199,7 +199,8 @@ PelboGuide.attach({
     onStatus: function (s) { seen.push("status " + s.word + " " + s.number + " [" + s.tvwall + "]"); },
     onGray: function (on) { seen.push("gray " + on); },
     onReservations: function (list) { seen.push("reservations " + list.length); },
-    onTab: function (tab) { seen.push("tab " + tab); }
+    onTab: function (tab) { seen.push("tab " + tab); },
+    onNavigate: function (to) { seen.push("navigate " + to); }
 });
 function element(attrs) {
     return { className: attrs.className || "",
@@ -291,7 +292,7 @@ protected:
 };
 
 TEST_F(GuidePageScriptTest, PlayButtonsAskTheClientWithFireEvent2) {
-    LoadWithClient();
+    ASSERT_NO_FATAL_FAILURE(LoadWithClient());
     struct Case {
         const char* name;
         const wchar_t* element;
@@ -342,7 +343,7 @@ TEST_F(GuidePageScriptTest, PlayButtonsAskTheClientWithFireEvent2) {
 }
 
 TEST_F(GuidePageScriptTest, TheLineButtonReplaysWhatTheClientReportsPlaying) {
-    LoadWithClient();
+    ASSERT_NO_FATAL_FAILURE(LoadWithClient());
     ASSERT_TRUE(
         Run(LR"(PelboGuide.register({media: "pelbo://live/2", kind: "p2p", number: 2,
                                           title: "足球频道", pid: "", start: "", end: ""});)"));
@@ -356,8 +357,30 @@ TEST_F(GuidePageScriptTest, TheLineButtonReplaysWhatTheClientReportsPlaying) {
     EXPECT_EQ(m_recorder.lastRequest.parameters[3], L"sd");
 }
 
+TEST_F(GuidePageScriptTest, MediaAndLinkItemsAreLeftToTheClientsOwnClickRouting) {
+    constexpr wchar_t kClicks[] =
+        LR"js(seen = [];
+        PelboGuide.click(element({className: "media", media: "pelbo://live/4", mediaType: "p2p",
+                                  mediaHD: "4", mediaTitle: ""}));
+        PelboGuide.click(element({className: "Link", media: "http://127.0.0.1:18080/sub_faq.shtml"}));
+        PelboGuide.click(element({className: "Link", media: "javascript:external.FireEvent()"}));
+        PelboGuide.click(element({className: "Link", media: "//elsewhere.example/"}));)js";
+    // The client plays and navigates itself: the page only marks the item it asked for.
+    ASSERT_NO_FATAL_FAILURE(LoadWithClient());
+    ASSERT_TRUE(Run(kClicks));
+    EXPECT_EQ(Eval(L"seen.join('|')"), L"request client 4");
+    EXPECT_TRUE(m_recorder.calls.empty());
+    Unload();
+
+    // In a plain browser the page follows its own links, and only to its own kind of address.
+    ASSERT_NO_FATAL_FAILURE(Load(nullptr));
+    ASSERT_TRUE(Run(kClicks));
+    EXPECT_EQ(Eval(L"seen.join('|')"),
+              L"request preview 4|navigate http://127.0.0.1:18080/sub_faq.shtml");
+}
+
 TEST_F(GuidePageScriptTest, StatusScriptsWithCraftedTvwallIdsRunNoCode) {
-    LoadWithClient();
+    ASSERT_NO_FATAL_FAILURE(LoadWithClient());
     const wchar_t* ids[] = {
         LR"("); external.FireEvent("evil", "p2p", 1, "x"); (")",
         LR"(\"); external.FireEvent(\"evil\", \"p2p\", 1, \"x\"); //)",
@@ -416,7 +439,7 @@ TEST_F(GuidePageScriptTest, MissingOrFailingExternalMethodsLeaveThePageWorking) 
         SCOPED_TRACE(c.name);
         platform::ComPtr<PartialExternal> external;
         *external.Put() = new PartialExternal(c.methods, c.failing);
-        Load(c.noExternal ? nullptr : external.Get());
+        ASSERT_NO_FATAL_FAILURE(Load(c.noExternal ? nullptr : external.Get()));
         EXPECT_EQ(Eval(LR"(PelboGuide.click(element({act: "play", media: "pelbo://live/1",
                                                       mediaType: "p2p", mediaHD: "1"})))"),
                   c.playedAs);
@@ -429,7 +452,7 @@ TEST_F(GuidePageScriptTest, MissingOrFailingExternalMethodsLeaveThePageWorking) 
 }
 
 TEST_F(GuidePageScriptTest, ReservationListsAreReadAsDataOnly) {
-    LoadWithClient();
+    ASSERT_NO_FATAL_FAILURE(LoadWithClient());
     struct Case {
         const char* name;
         std::wstring stored;
@@ -478,7 +501,7 @@ TEST_F(GuidePageScriptTest, ReservationListsAreReadAsDataOnly) {
 }
 
 TEST_F(GuidePageScriptTest, TheGrayCallChangesTheViewOnlyWhenTheSchemeChanges) {
-    LoadWithClient();
+    ASSERT_NO_FATAL_FAILURE(LoadWithClient());
     // The client runs its colour script on every paint of its frame.
     ASSERT_TRUE(Run(L"gray(true); gray(); gray(); gray(true); gray(true);"));
     EXPECT_EQ(Eval(L"seen.join('|')"), L"gray true|gray false");

@@ -409,7 +409,7 @@ var PelboGuide = (function () {
         }
         if (cls === "Link") {
             var to = attr(el, "media");
-            if (!inClient() && /^(https?:\/\/|\/)/i.test(to)) notify("onNavigate", to);
+            if (!inClient() && /^(https?:\/\/|\/(?!\/))/i.test(to)) notify("onNavigate", to);
             return "link";
         }
         return "none";
