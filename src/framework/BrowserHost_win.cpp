@@ -246,6 +246,14 @@ private:
                 m_host->OnDocumentComplete(BrowserOf(params), address);
                 return;
             }
+            case DISPID_BEFORENAVIGATE2: {
+                std::wstring address;
+                if (params.cArgs != 7 || !ArgumentText(params, 1, address)) return;
+                if (owner.OnBeforeNavigate(address, m_host->IsTopFrame(BrowserOf(params)))) {
+                    SetCancel(params, 6, true);
+                }
+                return;
+            }
             case DISPID_NAVIGATECOMPLETE2: {
                 std::wstring address;
                 if (params.cArgs != 2 || !ArgumentText(params, 1, address)) return;

@@ -31,6 +31,8 @@ public:
     // The registry key (below HKEY_CURRENT_USER) the browser reads its options from.
     virtual std::wstring OptionKeyPath() = 0;
 
+    // The browser is about to load `address`; true cancels it.
+    virtual bool OnBeforeNavigate(const std::wstring& address, bool topFrame) = 0;
     // The browser has moved to `address` (the document may still be loading).
     virtual void OnNavigateComplete(const std::wstring& address, bool topFrame) = 0;
     virtual void OnDocumentComplete(const std::wstring& address, bool topFrame) = 0;

@@ -31,13 +31,18 @@ private:
     std::function<IDispatch*()> m_playerWindow;
 };
 
+// Scripts run only in a document of the guide's own origin (`allowed` says so).
 class PageScripts final : public player::IPageScriptRunner {
 public:
-    explicit PageScripts(framework::CBrowserHost& browser) : m_browser(browser) {}
-    bool RunScript(const std::wstring& script) override { return m_browser.RunScript(script); }
+    PageScripts(framework::CBrowserHost& browser, std::function<bool()> allowed)
+        : m_browser(browser), m_allowed(std::move(allowed)) {}
+    bool RunScript(const std::wstring& script) override {
+        return m_allowed() && m_browser.RunScript(script);
+    }
 
 private:
     framework::CBrowserHost& m_browser;
+    std::function<bool()> m_allowed;
 };
 
 }  // namespace mainwnd

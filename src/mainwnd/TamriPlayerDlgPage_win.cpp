@@ -14,10 +14,9 @@ namespace mainwnd {
 void CTamriPlayerDlg::CreateBrowser() {
     // The page's calls reach the client only while the browser shows a page of the
     // guide's own origin: a page the guide linked to elsewhere gets nothing.
-    m_guarded = std::make_unique<player::GuardedGuideCalls>([this]() -> player::IGuideExternal* {
-        if (m_closing || !player::IsGuideOrigin(m_guideOrigin, m_currentAddress)) return nullptr;
-        return &m_bridge;
-    });
+    m_guarded = std::make_unique<player::GuardedGuideCalls>(
+        m_guideOrigin, [this] { return m_currentAddress; }, [this] { return !m_closing; },
+        m_bridge);
     *m_external.Put() = new (std::nothrow) player::CGuideExternal(m_guarded.get());
     RECT client = {};
     GetClientRect(m_hWnd, &client);
@@ -40,6 +39,10 @@ IDispatch* CTamriPlayerDlg::ExternalObject() {
 }
 
 std::wstring CTamriPlayerDlg::OptionKeyPath() { return app::ProductPath(app::kEmbedKeyTemplate); }
+
+bool CTamriPlayerDlg::OnBeforeNavigate(const std::wstring& address, bool topFrame) {
+    return player::ShouldCancelNavigation(m_guideOrigin, address, topFrame);
+}
 
 void CTamriPlayerDlg::OnNavigateComplete(const std::wstring& address, bool topFrame) {
     if (topFrame) m_currentAddress = address;

@@ -139,6 +139,7 @@ private:
     void CreateBrowser();
     IDispatch* ExternalObject() override;
     std::wstring OptionKeyPath() override;
+    bool OnBeforeNavigate(const std::wstring& address, bool topFrame) override;
     void OnNavigateComplete(const std::wstring& address, bool topFrame) override;
     void OnDocumentComplete(const std::wstring& address, bool topFrame) override;
     void OnNavigateError(const std::wstring& address, bool topFrame, std::int32_t status) override;

@@ -2,6 +2,12 @@
 
 namespace player {
 
+IGuideExternal* GuardedGuideCalls::Target() const {
+    if (m_open && !m_open()) return nullptr;
+    if (!m_location || !IsGuideOrigin(m_origin, m_location())) return nullptr;
+    return &m_target;
+}
+
 // A refused call answers as a failed one would: 0 or empty text.
 
 std::int32_t GuardedGuideCalls::FireEvent(const GuidePlayRequest& request) {

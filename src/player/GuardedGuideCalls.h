@@ -1,17 +1,26 @@
 #pragma once
-// The guide page's calls, passed on only while the gate names a target: the main window
-// closes the gate while it closes and while the browser shows a page of another origin.
+// The guide page's calls, passed on only while the browser shows a document of the guide's
+// own origin and the window is not closing: a page the guide linked to elsewhere, the
+// local error page and the blank page get nothing. Each call is checked when it is made.
 
 #include <functional>
+#include <string>
 
 #include "player/GuideExternal.h"
+#include "player/GuideOrigin.h"
 
 namespace player {
 
 class GuardedGuideCalls final : public IGuideExternal {
 public:
-    // `gate` returns where the calls go now, or null to refuse them.
-    explicit GuardedGuideCalls(std::function<IGuideExternal*()> gate) : m_gate(std::move(gate)) {}
+    // `location` gives the address of the document the browser shows; `open` is false
+    // while the window closes. `target` outlives this object.
+    GuardedGuideCalls(GuideOrigin origin, std::function<std::wstring()> location,
+                      std::function<bool()> open, IGuideExternal& target)
+        : m_origin(std::move(origin)),
+          m_location(std::move(location)),
+          m_open(std::move(open)),
+          m_target(target) {}
 
     std::int32_t FireEvent(const GuidePlayRequest& request) override;
     std::int32_t FireEvent2(const GuidePlayRequest& request) override;
@@ -28,9 +37,12 @@ public:
     std::int32_t DelCookie(const std::wstring& name) override;
 
 private:
-    IGuideExternal* Target() const { return m_gate ? m_gate() : nullptr; }
+    IGuideExternal* Target() const;
 
-    std::function<IGuideExternal*()> m_gate;
+    GuideOrigin m_origin;
+    std::function<std::wstring()> m_location;
+    std::function<bool()> m_open;
+    IGuideExternal& m_target;
 };
 
 }  // namespace player

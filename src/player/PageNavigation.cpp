@@ -30,6 +30,11 @@ bool ShouldShowErrorPage(const std::wstring& address, bool topFrame) {
            lowered.find(L"tamri404.html") == std::wstring::npos;
 }
 
+bool ShouldCancelNavigation(const GuideOrigin& origin, const std::wstring& address, bool topFrame) {
+    if (topFrame || address == kBlankPage) return false;
+    return !IsGuideOrigin(origin, address);
+}
+
 DocumentCompleteEffect OnDocumentCompleteEffect(const std::wstring& address, bool topFrame,
                                                 bool hasDocument) {
     DocumentCompleteEffect effect;

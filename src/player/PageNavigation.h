@@ -7,6 +7,7 @@
 
 #include "framework/ElementAttributes.h"
 #include "player/GuideExternal.h"
+#include "player/GuideOrigin.h"
 
 namespace player {
 
@@ -20,6 +21,11 @@ std::wstring ErrorPageAddress(const std::wstring& programFolder);
 // frame, only for http, https and file addresses, and never when the address that failed
 // is an error page itself (a missing error page must not load itself for ever).
 bool ShouldShowErrorPage(const std::wstring& address, bool topFrame);
+
+// Whether a navigation the browser is about to make is cancelled: a frame inside the page
+// may load only the guide's own origin (or stay blank); the top frame goes where the
+// guide, the error page and the client send it.
+bool ShouldCancelNavigation(const GuideOrigin& origin, const std::wstring& address, bool topFrame);
 
 struct DocumentCompleteEffect {
     bool hideLoadingPicture = false;

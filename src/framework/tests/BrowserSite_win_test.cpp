@@ -15,6 +15,7 @@ public:
         return external;
     }
     std::wstring OptionKeyPath() override { return L"Software\\Orvex\\Zereru\\Config\\Embed"; }
+    bool OnBeforeNavigate(const std::wstring&, bool) override { return false; }
     void OnNavigateComplete(const std::wstring&, bool) override {}
     void OnDocumentComplete(const std::wstring&, bool) override {}
     void OnNavigateError(const std::wstring&, bool, std::int32_t) override {}

@@ -45,22 +45,57 @@ Answers CallEverything(IGuideExternal& calls) {
     return answers;
 }
 
-TEST(GuardedGuideCalls, AnOpenGatePassesEveryCall) {
+const GuideOrigin kGuide(L"http://127.0.0.1:18080");
+
+struct LocationCase {
+    const char* name;
+    const wchar_t* location;
+    bool open;
+    bool passes;
+};
+
+class GuardedGuideCallsTest : public ::testing::TestWithParam<LocationCase> {};
+
+TEST_P(GuardedGuideCallsTest, EveryCallIsCheckedAgainstTheDocumentShown) {
+    const LocationCase& c = GetParam();
     CountingCalls target;
-    GuardedGuideCalls guarded([&]() -> IGuideExternal* { return &target; });
+    GuardedGuideCalls guarded(
+        kGuide, [&] { return std::wstring(c.location); }, [&] { return c.open; }, target);
     const Answers answers = CallEverything(guarded);
-    EXPECT_EQ(target.calls, 10);
-    EXPECT_EQ(answers.numbers, 7);
-    EXPECT_TRUE(answers.anyText);
+    EXPECT_EQ(target.calls, c.passes ? 10 : 0);
+    EXPECT_EQ(answers.numbers, c.passes ? 7 : 0);
+    EXPECT_EQ(answers.anyText, c.passes);
 }
 
-TEST(GuardedGuideCalls, AClosedGateRefusesEveryCall) {
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GuardedGuideCallsTest,
+    ::testing::Values(
+        LocationCase{"TheGuide", L"http://127.0.0.1:18080/sports.html", true, true},
+        LocationCase{"AnotherPageOfTheGuide", L"http://127.0.0.1:18080/vod/list.html?x=1", true,
+                     true},
+        LocationCase{"TheGuideWhileTheWindowCloses", L"http://127.0.0.1:18080/sports.html", false,
+                     false},
+        LocationCase{"AnotherHost", L"http://evil.example/sports.html", true, false},
+        LocationCase{"AnotherPort", L"http://127.0.0.1:18081/sports.html", true, false},
+        LocationCase{"LookAlikeHost", L"http://127.0.0.1.evil.example:18080/", true, false},
+        LocationCase{"UserInformation", L"http://127.0.0.1:18080@evil.example/", true, false},
+        LocationCase{"TheLocalErrorPage", L"file:///C:/Pelbo/Resource/Info/err404.html", true,
+                     false},
+        LocationCase{"TheBlankPage", L"about:blank", true, false},
+        LocationCase{"NoDocumentYet", L"", true, false}),
+    [](const ::testing::TestParamInfo<LocationCase>& param) {
+        return std::string(param.param.name);
+    });
+
+TEST(GuardedGuideCalls, TheLocationIsReadAtEachCall) {
     CountingCalls target;
-    GuardedGuideCalls guarded([]() -> IGuideExternal* { return nullptr; });
-    const Answers answers = CallEverything(guarded);
-    EXPECT_EQ(target.calls, 0);
-    EXPECT_EQ(answers.numbers, 0);
-    EXPECT_FALSE(answers.anyText);
+    std::wstring location = L"http://127.0.0.1:18080/sports.html";
+    GuardedGuideCalls guarded(
+        kGuide, [&] { return location; }, [] { return true; }, target);
+    EXPECT_EQ(guarded.SetCookie(L"tab", L"live"), 1);
+    location = L"http://evil.example/";
+    EXPECT_EQ(guarded.SetCookie(L"tab", L"live"), 0);
+    EXPECT_EQ(target.calls, 1);
 }
 
 }  // namespace

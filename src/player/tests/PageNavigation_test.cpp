@@ -35,6 +35,37 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"TheOtherErrorPage", L"http://127.0.0.1:18080/tamri404.html", true, false}),
     [](const ::testing::TestParamInfo<ErrorCase>& param) { return std::string(param.param.name); });
 
+struct NavigationCase {
+    const char* name;
+    const wchar_t* address;
+    bool topFrame;
+    bool cancelled;
+};
+
+class NavigationTest : public ::testing::TestWithParam<NavigationCase> {};
+
+TEST_P(NavigationTest, Decides) {
+    const NavigationCase& c = GetParam();
+    const GuideOrigin guide(L"http://127.0.0.1:18080");
+    EXPECT_EQ(ShouldCancelNavigation(guide, c.address, c.topFrame), c.cancelled);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NavigationTest,
+    ::testing::Values(
+        NavigationCase{"FrameOfTheGuide", L"http://127.0.0.1:18080/frame.html", false, false},
+        NavigationCase{"BlankFrame", L"about:blank", false, false},
+        NavigationCase{"FrameOfAnotherSite", L"http://ads.example/frame.html", false, true},
+        NavigationCase{"FrameOfAnotherPort", L"http://127.0.0.1:9999/frame.html", false, true},
+        NavigationCase{"ScriptFrame", L"javascript:alert(1)", false, true},
+        NavigationCase{"LocalFileFrame", L"file:///C:/secret.txt", false, true},
+        NavigationCase{"TopFrameToTheErrorPage", L"file:///C:/Pelbo/Resource/Info/err404.html",
+                       true, false},
+        NavigationCase{"TopFrameToTheGuide", L"http://127.0.0.1:18080/sports.html", true, false}),
+    [](const ::testing::TestParamInfo<NavigationCase>& param) {
+        return std::string(param.param.name);
+    });
+
 TEST(DocumentComplete, TopDocumentHidesTheLoadingPictureAndClearsTheErrorState) {
     const DocumentCompleteEffect guide =
         OnDocumentCompleteEffect(L"http://127.0.0.1:18080/sports.html", true, true);
