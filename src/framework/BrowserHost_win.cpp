@@ -403,6 +403,8 @@ void CBrowserHost::SetSilent(bool silent) {
     if (m_browser) m_browser->put_Silent(silent ? VARIANT_TRUE : VARIANT_FALSE);
 }
 
+IDispatch* CBrowserHost::Events() const { return m_events; }
+
 bool CBrowserHost::HasDocument() {
     if (!m_browser) return false;
     platform::ComPtr<IDispatch> document;

@@ -117,6 +117,9 @@ public:
     void Release();
 
     IWebBrowser2* Browser() const { return m_browser.Get(); }
+    // The sink the browser raises its events on (no reference for the caller); tests
+    // raise events on it with the browser's own argument layouts.
+    IDispatch* Events() const;
 
 private:
     class EventSink;
