@@ -23,6 +23,11 @@ constexpr unsigned kWmUpdateExit = 0x0400 + 1005;  // 2029
 // wParam: 1 when the update is mandatory, else 0. lParam: the value the window writes to
 // "UpgradePopup" (1 after a finished download, 0 after a declined offer).
 constexpr unsigned kWmUpdateProcessed = 0x0400 + 1007;  // 2031
+// A guide address for the player, found by the programme-data poller on its own thread:
+// lParam owns a mainwnd::GuideAddressPayload (see GuideAddressMessage_win.h), which the
+// window frees; the sender frees it when the post fails.
+constexpr unsigned kWmGuideAddress = 0x0400 + 1010;  // 2034
+
 // Starts the update-check thread. wParam 0, lParam 0.
 constexpr unsigned kWmStartUpdateCheck = 0x0400 + 1009;  // 2033
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/WindowMessages.h"
+#include "mainwnd/GuideAddressMessage_win.h"
 #include "mainwnd/MainLayout.h"
 #include "mainwnd/StartupChoices.h"
 #include "player/PlayerDispatchIds.h"
@@ -311,6 +312,12 @@ bool CTamriPlayerDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
             OnUpdateProcessed(wParam, lParam);
             result = 1;
             return true;
+        case app::kWmGuideAddress: {
+            std::unique_ptr<GuideAddressPayload> payload = TakeGuideAddress(lParam);
+            if (payload && !m_closing) m_bridge.UpdateGuideAddress(payload->text, payload->offer);
+            result = 0;
+            return true;
+        }
         case app::kWmStartUpdateCheck:
             OnStartUpdateCheck();
             result = 1;
