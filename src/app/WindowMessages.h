@@ -28,6 +28,10 @@ constexpr unsigned kWmUpdateProcessed = 0x0400 + 1007;  // 2031
 // window frees; the sender frees it when the post fails.
 constexpr unsigned kWmGuideAddress = 0x0400 + 1010;  // 2034
 
+// Runs the guide scripts named by kGuideScriptsVariable, once start-up is over.
+// wParam 0, lParam 0.
+constexpr unsigned kWmRunGuideScripts = 0x0400 + 1011;  // 2035
+
 // Starts the update-check thread. wParam 0, lParam 0.
 constexpr unsigned kWmStartUpdateCheck = 0x0400 + 1009;  // 2033
 

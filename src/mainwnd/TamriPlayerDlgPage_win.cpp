@@ -6,6 +6,8 @@
 
 #include "app/ConfigStore.h"
 #include "mainwnd/MainLayout.h"
+#include "platform/Handle_win.h"
+#include "platform/Text.h"
 #include "player/PageNavigation.h"
 #include "res/resource.h"
 
@@ -82,6 +84,51 @@ void CTamriPlayerDlg::OnElementClick(const std::wstring& className,
         if (target && player::IsAllowedLinkTarget(m_guideOrigin, *target)) {
             m_browser.Navigate(*target);
         }
+    }
+}
+
+namespace {
+
+// The whole file as text, from UTF-8; nothing when it cannot be read or is too big for a
+// script.
+std::optional<std::wstring> ReadScriptFile(const std::wstring& path) {
+    platform::UniqueFileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                                nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!file.Get()) return std::nullopt;
+    LARGE_INTEGER size = {};
+    if (!GetFileSizeEx(file.Get(), &size) || size.QuadPart > (8 << 20)) return std::nullopt;
+    std::string bytes(static_cast<size_t>(size.QuadPart), '\0');
+    DWORD read = 0;
+    if (!bytes.empty() &&
+        (!ReadFile(file.Get(), &bytes[0], static_cast<DWORD>(bytes.size()), &read, nullptr) ||
+         read != bytes.size())) {
+        return std::nullopt;
+    }
+    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
+    return platform::FromUtf8(bytes);
+}
+
+}  // namespace
+
+void CTamriPlayerDlg::RunGuideScripts() {
+    if (m_closing || !m_external) return;
+    const DWORD length = GetEnvironmentVariableW(kGuideScriptsVariable, nullptr, 0);
+    if (length == 0) return;
+    std::wstring list(length, L'\0');
+    list.resize(GetEnvironmentVariableW(kGuideScriptsVariable, &list[0], length));
+    if (!m_guideScripts.Start() || !m_guideScripts.AddObject(L"external", m_external.Get())) {
+        return;
+    }
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t end = list.find(L';', start);
+        if (end == std::wstring::npos) end = list.size();
+        const std::wstring path = list.substr(start, end - start);
+        start = end + 1;
+        if (path.empty()) continue;
+        std::optional<std::wstring> code = ReadScriptFile(path);
+        // A script that fails stops the rest: they build on each other.
+        if (!code || !m_guideScripts.Run(*code)) break;
     }
 }
 

@@ -159,6 +159,9 @@ BOOL CTamriPlayerDlg::OnInitDialog() {
             return TRUE;
         }
         if (m_services.poller) m_poller.Start(m_services.poller);
+        if (GetEnvironmentVariableW(kGuideScriptsVariable, nullptr, 0) > 0) {
+            PostMessageW(m_hWnd, app::kWmRunGuideScripts, 0, 0);
+        }
     }
     ApplyStartupFlags();
     return TRUE;
@@ -318,6 +321,10 @@ bool CTamriPlayerDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
             result = 0;
             return true;
         }
+        case app::kWmRunGuideScripts:
+            RunGuideScripts();
+            result = 0;
+            return true;
         case app::kWmStartUpdateCheck:
             OnStartUpdateCheck();
             result = 1;

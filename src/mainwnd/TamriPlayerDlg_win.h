@@ -16,6 +16,7 @@
 #include "app/ConfigStore.h"
 #include "framework/BrowserHost_win.h"
 #include "framework/Dialog_win.h"
+#include "framework/ScriptHost_win.h"
 #include "mainwnd/ExitSequence.h"
 #include "mainwnd/TrayIcon_win.h"
 #include "platform/Handle_win.h"
@@ -68,6 +69,11 @@ struct MainWindowServices {
     // Puts back the screen saver the application switched off.
     std::function<void()> restoreScreenSaver;
 };
+
+// Where the hosted browser cannot show the guide (no page engine, as under Wine), the demo
+// and the scenarios name the guide's own script files here (separated by ';'); the
+// window runs them in the system's script engine with the page's external object.
+constexpr const wchar_t* kGuideScriptsVariable = L"PELBO_GUIDE_SCRIPTS";
 
 // The guide page's child window id.
 constexpr UINT kBrowserId = 102;
@@ -146,6 +152,7 @@ private:
     bool OnNewWindow(const std::wstring& address) override;
     void OnElementClick(const std::wstring& className,
                         framework::IElementAttributes& element) override;
+    void RunGuideScripts();
 
     // The exit sequence and what it stops.
     void RunExitSequence();
@@ -217,6 +224,7 @@ private:
     std::wstring m_currentAddress;
     bool m_errorPage = false;
     std::unique_ptr<player::GuardedGuideCalls> m_guarded;
+    framework::CScriptHost m_guideScripts;
     platform::ComPtr<player::CGuideExternal> m_external;
     const player::GuideOrigin m_guideOrigin = player::GuideOrigin::FromBuild();
     std::wstring m_playMode = L"vod";

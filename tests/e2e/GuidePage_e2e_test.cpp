@@ -1,0 +1,214 @@
+// The guide page with the real program: the browser control asks the guide host for the
+// page, and the page's own script, run by the client where no page engine can show it,
+// plays a live channel on the stand-in player through the external object and the bridge.
+#include <winsock2.h>
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Driver_win.h"
+#include "GuidePageScript.h"
+
+namespace {
+
+using Journal = e2e::PlayerJournal;
+
+const std::wstring kMainTitle = L"Pelbo-Tamrix客户端";
+constexpr DWORD kWait = 15000;
+constexpr u_short kGuidePort = 18080;
+
+std::wstring FullPath(const std::wstring& path) {
+    wchar_t full[MAX_PATH] = {};
+    GetFullPathNameW(path.c_str(), MAX_PATH, full, nullptr);
+    return full;
+}
+
+std::wstring ProgramExe() {
+    return FullPath(e2e::ExecutableFolder() + L"..\\..\\Pelbo-Tamrix") + L"\\Pelbo-Tamrix.exe";
+}
+
+std::wstring Screenshots() {
+    std::wstring folder = e2e::ExecutableFolder() + L"..\\..\\screenshots";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    return folder + L"\\";
+}
+
+bool WriteFileBytes(const std::wstring& path, const std::string& bytes) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    const BOOL ok =
+        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+    return ok && written == bytes.size();
+}
+
+// The guide host on loopback, for as long as the scenario runs: it answers every request
+// with an empty page and keeps the request lines.
+class GuideHost {
+public:
+    GuideHost() {
+        WSADATA data;
+        m_started = WSAStartup(MAKEWORD(2, 2), &data) == 0;
+        if (!m_started) return;
+        m_listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(kGuidePort);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (m_listener == INVALID_SOCKET ||
+            bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+            listen(m_listener, 4) != 0) {
+            return;
+        }
+        m_listening = true;
+        m_thread = std::thread([this] { Serve(); });
+    }
+    ~GuideHost() {
+        m_stop = true;
+        if (m_listener != INVALID_SOCKET) closesocket(m_listener);
+        if (m_thread.joinable()) m_thread.join();
+        if (m_started) WSACleanup();
+    }
+    bool Listening() const { return m_listening; }
+    bool WaitForRequest(const std::string& line, DWORD timeoutMs) {
+        return e2e::WaitUntil(
+            [&] {
+                EnterCriticalSection(&m_lock);
+                bool seen = false;
+                for (const std::string& request : m_requests) seen = seen || request == line;
+                LeaveCriticalSection(&m_lock);
+                return seen;
+            },
+            timeoutMs);
+    }
+
+private:
+    void Serve() {
+        while (!m_stop) {
+            fd_set ready;
+            FD_ZERO(&ready);
+            FD_SET(m_listener, &ready);
+            timeval wait = {0, 100000};
+            if (select(0, &ready, nullptr, nullptr, &wait) <= 0) continue;
+            SOCKET client = accept(m_listener, nullptr, nullptr);
+            if (client == INVALID_SOCKET) continue;
+            char buffer[2048];
+            const int got = recv(client, buffer, sizeof(buffer) - 1, 0);
+            if (got > 0) {
+                std::string request(buffer, static_cast<size_t>(got));
+                EnterCriticalSection(&m_lock);
+                m_requests.push_back(request.substr(0, request.find("\r\n")));
+                LeaveCriticalSection(&m_lock);
+                const char reply[] =
+                    "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 0\r\n"
+                    "Connection: close\r\n\r\n";
+                send(client, reply, sizeof(reply) - 1, 0);
+            }
+            closesocket(client);
+        }
+    }
+
+    struct Lock {
+        Lock() { InitializeCriticalSection(&section); }
+        ~Lock() { DeleteCriticalSection(&section); }
+        CRITICAL_SECTION section;
+    } m_lockHolder;
+    CRITICAL_SECTION& m_lock = m_lockHolder.section;
+    bool m_started = false;
+    bool m_listening = false;
+    std::atomic<bool> m_stop{false};
+    SOCKET m_listener = INVALID_SOCKET;
+    std::thread m_thread;
+    std::vector<std::string> m_requests;
+};
+
+// A click on the play button of a live row, as the page's own markup carries it.
+const char kClickLiveRow[] =
+    u8R"(
+var window = { external: external };
+var row = { act: "play", media: "pelbo://live/5", mediaType: "p2p", mediaHD: "5",
+            mediaTitle: "赛车频道", start: "19:35", end: "21:45", line: "hd" };
+PelboGuide.click({ className: "", getAttribute: function (name) {
+    return row.hasOwnProperty(name) ? row[name] : null; } });
+)";
+
+class GuidePage : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (HWND stray = e2e::WaitForWindow(kMainTitle, 0)) {
+            PostMessageW(stray, WM_CLOSE, 0, 0);
+            Sleep(500);
+        }
+        RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Orvex\\Zereru\\Upd");
+        RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Orvex\\Zereru\\SetupInfo");
+        m_journal = std::make_unique<Journal>(L"pelbo-e2e-guide-journal");
+        m_scripts = e2e::TempFolder(L"pelbo-e2e-guide-scripts");
+    }
+    void TearDown() override {
+        SetEnvironmentVariableW(L"PELBO_GUIDE_SCRIPTS", nullptr);
+        if (m_client.Running()) {
+            if (HWND main = e2e::WaitForWindow(kMainTitle, 0, m_client.Id())) {
+                PostMessageW(main, WM_CLOSE, 0, 0);
+            }
+            if (!m_client.WaitForExit(5000)) m_client.Kill();
+        }
+        m_journal.reset();
+        e2e::DeleteFolder(m_scripts);
+    }
+
+    std::unique_ptr<Journal> m_journal;
+    std::wstring m_scripts;
+    e2e::Process m_client;
+};
+
+TEST_F(GuidePage, TheBrowserAsksTheGuideHostForThePage) {
+    GuideHost host;
+    if (!host.Listening()) GTEST_SKIP() << "the guide port is taken (a demo running?)";
+    ASSERT_TRUE(m_client.Start(ProgramExe()));
+    ASSERT_NE(e2e::WaitForWindow(kMainTitle, kWait, m_client.Id()), nullptr);
+    EXPECT_TRUE(host.WaitForRequest("GET /sports.html HTTP/1.1", kWait));
+}
+
+TEST_F(GuidePage, ALiveRowClickedInThePagesScriptPlaysOnThePlayer) {
+    const std::wstring guide = m_scripts + L"guide.js";
+    const std::wstring click = m_scripts + L"click.js";
+    ASSERT_TRUE(WriteFileBytes(guide, kGuidePageScript));
+    ASSERT_TRUE(WriteFileBytes(click, kClickLiveRow));
+    SetEnvironmentVariableW(L"PELBO_GUIDE_SCRIPTS", (guide + L";" + click).c_str());
+    ASSERT_TRUE(m_client.Start(ProgramExe()));
+    HWND main = e2e::WaitForWindow(kMainTitle, kWait, m_client.Id());
+    ASSERT_NE(main, nullptr);
+
+    // The page's request goes through the bridge as the player's calls, in order, and the
+    // stand-in reports that it plays.
+    ASSERT_TRUE(m_journal->WaitFor("window", "method 12 (\"pelbo://live/5\") -> true", 0, kWait))
+        << Journal::Dump(m_journal->Lines());
+    ASSERT_TRUE(m_journal->WaitFor("core", "event 5101 (3) sinks=1", 0, kWait));
+    const std::vector<Journal::Line> lines = m_journal->Lines();
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"core", "method 131 (80, \"reset\")"},
+        {"core", "method 131 (2, \"21:45\")"},
+        {"core", "method 131 (4, \"hd\")"},
+        {"core", "method 102 ()"},
+        {"core", "put 11 (5)"},
+        {"core", u8"put 12 (\"赛车频道\")"},
+        {"core", "method 111 (0)"},
+        {"core", u8"method 130 (0, \"正在连接 赛车频道......\")"},
+        {"window", "method 12 (\"pelbo://live/5\") -> true"}};
+    size_t at = 0;
+    for (const auto& step : expected) {
+        const size_t found = Journal::Find(lines, step.first, step.second, at);
+        ASSERT_LT(found, lines.size()) << step.second << "\n" << Journal::Dump(lines);
+        at = found + 1;
+    }
+    Sleep(500);  // the player paints what it plays
+    e2e::SaveScreenshot(Screenshots() + L"main-guide-click.bmp");
+}
+
+}  // namespace
