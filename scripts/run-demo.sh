@@ -25,6 +25,16 @@ stop_services() { kill "$update_service" "$web_host" 2>/dev/null || true; }
 echo "demo update service on http://127.0.0.1:18081 (requests: $services_log/update-requests.log)"
 echo "demo web host on http://127.0.0.1:18080 (requests: $services_log/web-requests.log)"
 
+# No page engine shows the guide under Wine: the client runs the page's own script and a
+# click on the first live channel instead (PELBO_GUIDE_SCRIPTS= starts it idle).
+# Paths through Wine's Z: drive, which shows the whole file system (winepath would start a
+# wineserver before start_wine does).
+pages="Z:${PELBO_ROOT//\//\\}\\tests\\services\\pages"
+if [ -z "${PELBO_GUIDE_SCRIPTS+set}" ]; then
+  PELBO_GUIDE_SCRIPTS="$pages\\guide.js;$pages\\demo-click.js"
+fi
+export PELBO_GUIDE_SCRIPTS
+
 program="$PELBO_BUILD/cross/Pelbo-Tamrix/Pelbo-Tamrix.exe"
 driver="$PELBO_BUILD/cross/tests/e2e/e2e_driver.exe"
 export LC_ALL="$PELBO_LOCALE"
@@ -45,7 +55,7 @@ client=$!
 shot="$PELBO_BUILD/screenshots/demo.png"
 mkdir -p "$(dirname "$shot")"
 if wine "$driver" wait-window "Pelbo-Tamrix客户端" 30; then
-  sleep 1
+  sleep 3
   import -window root "$shot"
   echo "screenshot of the running client: $shot"
   wine "$driver" close-window "Pelbo-Tamrix客户端" || true
