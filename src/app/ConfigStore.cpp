@@ -42,6 +42,8 @@ bool IsStorableValue(const std::wstring& value) {
     return true;
 }
 
+bool HoldsNul(const std::wstring& text) { return text.find(L'\0') != std::wstring::npos; }
+
 // Reading drops blanks around a value and one pair of quotes enclosing it. A value that
 // would lose something that way is stored inside a pair of double quotes, which reading
 // removes again; every other value is stored as it is.
@@ -317,12 +319,19 @@ std::wstring ConfigStore::GetAllReservation(const std::wstring& listKey) {
 long ConfigStore::SendReservation(const std::wstring& listKey, const std::wstring& rid,
                                   const std::wstring& rchannel, const std::wstring& rtitle,
                                   const std::wstring& rstarttime, const std::wstring& rmediaid) {
+    // The list's JSON text cannot carry a NUL: a field holding one is refused whole, as a
+    // cookie is, rather than stored cut at it.
+    for (const std::wstring* field : {&listKey, &rid, &rchannel, &rtitle, &rstarttime, &rmediaid}) {
+        if (HoldsNul(*field)) return 0;
+    }
     ReservationList list = LoadReservations(*this, listKey);
     list.Insert(ReservationRecord{rid, rchannel, rtitle, rstarttime, rmediaid});
     return SaveReservations(*this, listKey, list);
 }
 
 long ConfigStore::DeleteReservation(const std::wstring& listKey, const std::wstring& rid) {
+    // Read up to a NUL, the identifier would name another record.
+    if (HoldsNul(listKey) || HoldsNul(rid)) return 0;
     ReservationList list = LoadReservations(*this, listKey);
     list.Remove(rid);
     return SaveReservations(*this, listKey, list);

@@ -113,7 +113,8 @@ public:
     // "GrayEndTime" of the settings key (ordinal comparison of the texts).
     bool IsGrayPeriod();
 
-    // The guide page's reservation lists in "System.ini", one JSON line per list key.
+    // The guide page's reservation lists in "System.ini", one JSON line per list key. A list
+    // key or field holding a NUL is refused: the result is 0 and nothing is written.
     std::wstring GetAllReservation(const std::wstring& listKey);
     long SendReservation(const std::wstring& listKey, const std::wstring& rid,
                          const std::wstring& rchannel, const std::wstring& rtitle,

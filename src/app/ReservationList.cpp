@@ -46,6 +46,8 @@ std::wstring MemberText(const cJSON* object, const char* name) {
     return platform::FromUtf8(member->valuestring);
 }
 
+bool HoldsNul(const std::wstring& text) { return text.find(L'\0') != std::wstring::npos; }
+
 }  // namespace
 
 long ReservationId(const std::wstring& rid) {
@@ -107,6 +109,15 @@ bool ReservationList::Remove(const std::wstring& rid) {
 
 bool ReservationList::Save() {
     if (m_records.empty() && !m_removed) return true;
+    // The JSON library's strings end at a NUL: a text holding one would be saved cut.
+    if (HoldsNul(m_listKey)) return false;
+    for (const auto& entry : m_records) {
+        const ReservationRecord& r = entry.second;
+        if (HoldsNul(r.rid) || HoldsNul(r.rchannel) || HoldsNul(r.rtitle) ||
+            HoldsNul(r.rstarttime) || HoldsNul(r.rmediaid)) {
+            return false;
+        }
+    }
 
     JsonPtr root(cJSON_CreateObject());
     cJSON* array = cJSON_AddArrayToObject(root.get(), platform::ToUtf8(m_listKey).c_str());

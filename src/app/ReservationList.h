@@ -37,8 +37,9 @@ public:
     bool Remove(const std::wstring& rid);
 
     // Makes the list one line of JSON text, the new stored text. A list that is empty and
-    // had nothing removed keeps its text as loaded. False when the text could not be made
-    // (the stored text is then left as it was).
+    // had nothing removed keeps its text as loaded. False when the text could not be made,
+    // or when the list key or a record holds a NUL, which JSON text made by the library
+    // cannot carry (the stored text is then left as it was).
     bool Save();
 
 private:

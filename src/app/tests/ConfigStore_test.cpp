@@ -511,6 +511,34 @@ TEST_F(ConfigStoreTest, AFailedIniWriteReturnsZero) {
     EXPECT_EQ(StoredRecords(L"k"), L"1:a");
 }
 
+TEST_F(ConfigStoreTest, AFieldHoldingANulIsRefusedAndNothingIsWritten) {
+    ASSERT_EQ(store.SendReservation(L"k", L"1", L"c", L"t", L"s", L"m"), 1);
+    const std::wstring before = *fake.Profiles().FileText(UserFile(kSystemIni));
+    const std::size_t writes = fake.Profiles().WriteCount();
+    const std::wstring nul(L"2\0tail", 6);
+
+    struct Case {
+        const char* name;
+        std::wstring rid, rchannel, rtitle, rstarttime, rmediaid;
+    };
+    const Case cases[] = {
+        {"rid", nul, L"c", L"t", L"s", L"m"},      {"rchannel", L"2", nul, L"t", L"s", L"m"},
+        {"rtitle", L"2", L"c", nul, L"s", L"m"},   {"rstarttime", L"2", L"c", L"t", nul, L"m"},
+        {"rmediaid", L"2", L"c", L"t", L"s", nul},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(
+            store.SendReservation(L"k", c.rid, c.rchannel, c.rtitle, c.rstarttime, c.rmediaid), 0)
+            << c.name;
+    }
+    // "1\0..." read up to its NUL would remove record 1.
+    EXPECT_EQ(store.DeleteReservation(L"k", std::wstring(L"1\0x", 3)), 0);
+
+    EXPECT_EQ(fake.Profiles().WriteCount(), writes);
+    EXPECT_EQ(*fake.Profiles().FileText(UserFile(kSystemIni)), before);
+    EXPECT_EQ(StoredRecords(L"k"), L"1:c");
+}
+
 TEST_F(ConfigStoreTest, ALongListIsReadWholeAndKeptByTheNextSave) {
     ReservationList list(L"k");
     for (int i = 0; i < 400; ++i) {

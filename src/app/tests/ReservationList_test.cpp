@@ -131,6 +131,20 @@ TEST(ReservationList, LineBreaksAndTabsInTextsSurviveAsEscapes) {
     EXPECT_EQ(again.Records().begin()->second.rchannel, L"体育");
 }
 
+TEST(ReservationList, ATextHoldingANulIsNotSavedCut) {
+    ReservationList list(L"k");
+    list.Load(L"{\"k\":[{\"rid\":\"1\",\"rchannel\":\"a\"}]}");
+    const std::wstring loaded = list.StoredText();
+    ASSERT_TRUE(list.Insert(ReservationRecord{L"2", L"b", std::wstring(L"t\0cut", 5), L"s", L"m"}));
+    EXPECT_FALSE(list.Save());
+    EXPECT_EQ(list.StoredText(), loaded);
+
+    ReservationList nulKey(std::wstring(L"k\0x", 3));
+    ASSERT_TRUE(nulKey.Insert(Record(L"1", L"a")));
+    EXPECT_FALSE(nulKey.Save());
+    EXPECT_EQ(nulKey.StoredText(), L"");
+}
+
 TEST(ReservationList, InsertKeepsTheEarlierRecordOfTheSameId) {
     ReservationList list(L"k");
     EXPECT_TRUE(list.Insert(Record(L"7", L"first")));
