@@ -40,8 +40,10 @@ public:
             DWORD length = GetPrivateProfileStringW(section.c_str(), key.c_str(), L"",
                                                     buffer.data(), size, path.c_str());
             // A value that fills the buffer comes back cut (length size - 1): read again
-            // with more room.
-            if (length + 1 < size || size >= kMaxValueUnits) {
+            // with more room. A value stored in quotes loses them on reading, and one whose
+            // text just fills the buffer (its closing quote cut off) also loses its last
+            // character and comes back as size - 2: that length is read again as well.
+            if (length + 2 < size || size >= kMaxValueUnits) {
                 return std::wstring(buffer.data(), length < size ? length : size - 1);
             }
             buffer.resize(static_cast<std::size_t>(size) * 4);

@@ -96,6 +96,18 @@ TEST_F(ConfigStoreOnWin32, CookiesComeBackAsTheyWereSetInAUtf16File) {
     EXPECT_EQ(m_store.GetCookie(L"会话"), L"");
 }
 
+TEST_F(ConfigStoreOnWin32, QuotedCookiesThatJustFillAReadBufferComeBackWhole) {
+    for (std::size_t length : {1023u, 1024u, 4095u, 4096u}) {
+        std::wstring value(length, L'节');
+        value.front() = value.back() = L'"';
+        ASSERT_TRUE(m_store.SetCookie(L"prefs", value));
+        EXPECT_TRUE(m_store.GetCookie(L"prefs") == value) << "length " << length;
+        value.front() = value.back() = L' ';
+        ASSERT_TRUE(m_store.SetCookie(L"prefs", value));
+        EXPECT_TRUE(m_store.GetCookie(L"prefs") == value) << "padded, length " << length;
+    }
+}
+
 TEST_F(ConfigStoreOnWin32, RefusedNamesAndValuesLeaveTheFileAsItWas) {
     ASSERT_TRUE(m_store.SetCookie(L"sid", L"kept"));
     std::vector<unsigned char> before = FileBytes(UserFile(L"EPGCookies.ini"));

@@ -115,6 +115,45 @@ void ValuesOfAnyLengthReadBackWhole(IProfileFiles& profiles, ProfileScratch& scr
     }
 }
 
+// Quotes around a stored value are dropped on reading; a reader that grows its buffer until
+// the value fits must not take a value shortened by that for a whole one.
+void ValuesAroundBufferSizesReadBackWholeQuotedOrNot(IProfileFiles& profiles,
+                                                     ProfileScratch& scratch) {
+    enum class Form { Plain, Quoted, QuotesInside };
+    struct Stored {
+        const char* name;
+        Form form;
+    };
+    const Stored forms[] = {
+        {"plain", Form::Plain},
+        {"in quotes", Form::Quoted},
+        {"starting and ending with a quote, in quotes", Form::QuotesInside},
+    };
+    // Buffer sizes a reader might try, and the lengths read back around each.
+    const std::size_t sizes[] = {1024, 4096, 16384, 65536};
+    const int offsets[] = {-3, -2, -1, 0, 1};
+
+    const std::wstring path = scratch.PathOf(L"System.ini");
+    for (std::size_t size : sizes) {
+        for (int offset : offsets) {
+            const std::size_t length = size + offset;
+            for (const Stored& stored : forms) {
+                std::wstring value;
+                while (value.size() < length) value += L"节目;abc";
+                value.resize(length);
+                std::wstring written = value;
+                if (stored.form == Form::QuotesInside) value.front() = value.back() = L'"';
+                if (stored.form != Form::Plain) written = L"\"" + value + L"\"";
+
+                ASSERT_TRUE(profiles.WriteString(path, L"List", L"Json", written));
+                std::wstring read = profiles.ReadString(path, L"List", L"Json");
+                EXPECT_EQ(read.size(), length) << stored.name << ", length " << length;
+                EXPECT_TRUE(read == value) << stored.name << ", length " << length;
+            }
+        }
+    }
+}
+
 void WritesKeepOtherKeysAndSections(IProfileFiles& profiles, ProfileScratch& scratch) {
     const std::wstring path = scratch.PathOf(L"EPGCookies.ini");
     ASSERT_TRUE(profiles.WriteString(path, L"a", L"Cookies", L"1"));
@@ -141,6 +180,8 @@ const std::vector<ProfileCase>& ProfileCases() {
         {"BlanksAroundValuesAndOneQuotePairAreDropped",
          BlanksAroundValuesAndOneQuotePairAreDropped},
         {"ValuesOfAnyLengthReadBackWhole", ValuesOfAnyLengthReadBackWhole},
+        {"ValuesAroundBufferSizesReadBackWholeQuotedOrNot",
+         ValuesAroundBufferSizesReadBackWholeQuotedOrNot},
         {"WritesKeepOtherKeysAndSections", WritesKeepOtherKeysAndSections},
     };
     return cases;
