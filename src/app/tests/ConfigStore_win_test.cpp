@@ -54,6 +54,22 @@ std::vector<unsigned char> FileBytes(const std::wstring& path) {
     return bytes;
 }
 
+void PutFile(const std::wstring& path, const std::string& bytes) {
+    if (FILE* f = _wfopen(path.c_str(), L"wb")) {
+        fwrite(bytes.data(), 1, bytes.size(), f);
+        fclose(f);
+    }
+}
+
+// The text in the ANSI code page, empty when the code page cannot hold all of it.
+std::string AnsiText(const std::wstring& text) {
+    char narrow[256] = {};
+    BOOL lost = FALSE;
+    int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.c_str(), -1, narrow,
+                                     sizeof narrow, nullptr, &lost);
+    return length > 0 && !lost ? std::string(narrow) : std::string();
+}
+
 class ConfigStoreOnWin32 : public ::testing::Test {
 protected:
     void TearDown() override {
@@ -106,6 +122,43 @@ TEST_F(ConfigStoreOnWin32, QuotedCookiesThatJustFillAReadBufferComeBackWhole) {
         ASSERT_TRUE(m_store.SetCookie(L"prefs", value));
         EXPECT_TRUE(m_store.GetCookie(L"prefs") == value) << "padded, length " << length;
     }
+}
+
+TEST_F(ConfigStoreOnWin32, AnOlderAnsiFileKeepsItsCookiesWhenATextItsCodePageLacksArrives) {
+    // Non-ASCII text of the code page: Chinese on the users' machines, Latin letters where
+    // the code page is a Western one (and Chinese is then what it lacks).
+    std::wstring held = L"会员=是";
+    auto olderFile = [&held] {
+        return AnsiText(L"[old]\r\nCookies=" + held + L"\r\n[sid]\r\nCookies=abc\r\n");
+    };
+    std::string older = olderFile();
+    if (older.empty()) {
+        held = L"Grüße";
+        older = olderFile();
+    }
+    ASSERT_FALSE(older.empty());
+    CreateDirectoryW((m_folders.SpecialFolder(platform::kFolderAppData) + L"\\Pelbo").c_str(),
+                     nullptr);
+    PutFile(UserFile(L"EPGCookies.ini"), older);
+
+    const std::wstring foreign = L"中文 ไทย 😀";
+    ASSERT_TRUE(AnsiText(foreign).empty());
+    ASSERT_TRUE(m_store.SetCookie(L"泰文", foreign));
+    EXPECT_EQ(m_store.GetCookie(L"泰文"), foreign);
+    EXPECT_EQ(m_store.GetCookie(L"old"), held);
+    EXPECT_EQ(m_store.GetCookie(L"sid"), L"abc");
+    std::vector<unsigned char> bytes = FileBytes(UserFile(L"EPGCookies.ini"));
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(bytes[0], 0xFF);
+    EXPECT_EQ(bytes[1], 0xFE);
+
+    PutFile(
+        UserFile(L"System.ini"),
+        AnsiText(L"[ch5]\r\nJson={\"ch5\":[{\"rid\":\"1\",\"rtitle\":\"" + held + L"\"}]}\r\n"));
+    ASSERT_EQ(m_store.SendReservation(L"ch5", L"2", L"c", foreign, L"20:00", L"m"), 1);
+    const std::wstring list = m_store.GetAllReservation(L"ch5");
+    EXPECT_NE(list.find(L"\"rtitle\":\"" + held + L"\""), std::wstring::npos) << "kept";
+    EXPECT_NE(list.find(L"\"rtitle\":\"" + foreign + L"\""), std::wstring::npos) << "added";
 }
 
 TEST_F(ConfigStoreOnWin32, RefusedNamesAndValuesLeaveTheFileAsItWas) {

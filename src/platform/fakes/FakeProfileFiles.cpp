@@ -96,7 +96,21 @@ std::wstring WithoutQuotes(const std::wstring& value) {
     return value;
 }
 
+constexpr wchar_t kLastAnsiCharacter = 0xFF;
+
+bool FitsAnsi(const std::wstring& text) {
+    for (wchar_t c : text) {
+        if (c > kLastAnsiCharacter) return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+std::optional<std::vector<uint8_t>> FakeProfileFiles::AnsiBytes(const std::wstring& text) {
+    if (!FitsAnsi(text)) return std::nullopt;
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
 
 FakeProfileFiles::FakeProfileFiles(FakeFileSystem* files) : m_fileSystem(files) {}
 
@@ -113,6 +127,12 @@ bool FakeProfileFiles::WriteString(const std::wstring& path, const std::wstring&
             m_fileSystem->AddFile(path);
         }
         it = m_files.emplace(Key(path), File{}).first;
+    }
+    // As on the platform, a file in the ANSI code page that cannot hold the new text
+    // becomes UTF-16 rather than lose it.
+    if (it->second.encoding == Encoding::Narrow &&
+        (!FitsAnsi(section) || !FitsAnsi(key) || !FitsAnsi(value))) {
+        it->second.encoding = Encoding::Utf16;
     }
     std::vector<Section> sections = Parse(it->second.text);
     std::wstring sectionName = Trim(section);
@@ -155,7 +175,7 @@ void FakeProfileFiles::PutFile(const std::wstring& path, const std::vector<uint8
     } else if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
         file = File{Encoding::Utf8WithMark, FromUtf8(std::string(bytes.begin() + 3, bytes.end()))};
     } else {
-        file = File{Encoding::Narrow, FromUtf8(std::string(bytes.begin(), bytes.end()))};
+        file = File{Encoding::Narrow, std::wstring(bytes.begin(), bytes.end())};
     }
     m_files[Key(path)] = std::move(file);
     if (m_fileSystem) m_fileSystem->AddFile(path);
@@ -178,10 +198,13 @@ std::optional<std::vector<uint8_t>> FakeProfileFiles::FileBytes(const std::wstri
         }
         return bytes;
     }
-    if (file.encoding == Encoding::Utf8WithMark) bytes = {0xEF, 0xBB, 0xBF};
-    std::string narrow = ToUtf8(file.text);
-    bytes.insert(bytes.end(), narrow.begin(), narrow.end());
-    return bytes;
+    if (file.encoding == Encoding::Utf8WithMark) {
+        bytes = {0xEF, 0xBB, 0xBF};
+        std::string narrow = ToUtf8(file.text);
+        bytes.insert(bytes.end(), narrow.begin(), narrow.end());
+        return bytes;
+    }
+    return AnsiBytes(file.text);  // a narrow file only ever holds what its code page can
 }
 
 std::optional<std::wstring> FakeProfileFiles::FileText(const std::wstring& path) const {

@@ -3,7 +3,9 @@
 // functions: section and key names compared ignoring case and surrounding blanks, blanks
 // around a value and one pair of matching quotes dropped on reading, a write rewriting the
 // whole file. A new file is UTF-16 with a byte-order mark; an existing file keeps its
-// encoding (a file without a mark stands for the ANSI code page and is held as UTF-8).
+// encoding. A file without a mark is in the ANSI code page, which the fake takes to be
+// Latin-1 (one byte per character up to U+00FF); a write of a text that code page cannot
+// hold turns such a file into UTF-16 with all its content.
 
 #include <cstdint>
 #include <map>
@@ -30,8 +32,11 @@ public:
 
     // Every write fails (a read-only file or folder).
     void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    // A text in the fake's ANSI code page; none when that code page cannot hold it.
+    static std::optional<std::vector<uint8_t>> AnsiBytes(const std::wstring& text);
+
     // A file as it lies on disk: FF FE starts UTF-16LE, EF BB BF UTF-8, anything else is
-    // taken as narrow text.
+    // taken as text in the ANSI code page.
     void PutFile(const std::wstring& path, const std::vector<uint8_t>& bytes);
     bool Exists(const std::wstring& path) const;
     std::optional<std::vector<uint8_t>> FileBytes(const std::wstring& path) const;

@@ -33,6 +33,9 @@ public:
     void WriteBytes(const std::wstring& path, const std::vector<uint8_t>& bytes) override {
         m_profiles.PutFile(path, bytes);
     }
+    std::optional<std::vector<uint8_t>> AnsiBytes(const std::wstring& text) override {
+        return FakeProfileFiles::AnsiBytes(text);
+    }
 
 private:
     FakeProfileFiles& m_profiles;

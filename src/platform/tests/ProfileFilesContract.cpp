@@ -67,6 +67,81 @@ void ExistingAnsiFileIsReadAndKeepsItsEncoding(IProfileFiles& profiles, ProfileS
     EXPECT_EQ(profiles.ReadString(path, L"Cookie", L"Cookies"), L"abc");
 }
 
+// An older file in the ANSI code page takes every text: one its code page cannot hold,
+// in a section name, key or value, turns it into UTF-16 with all it held before.
+void AnsiFileBecomesUtf16ForATextItsCodePageCannotHold(IProfileFiles& profiles,
+                                                       ProfileScratch& scratch) {
+    // Non-ASCII text the code page holds: Chinese on the users' machines (code page 936),
+    // Latin letters where the code page is a Western one.
+    std::wstring held;
+    for (const wchar_t* candidate : {L"节目单", L"Grüße"}) {
+        if (scratch.AnsiBytes(candidate)) {
+            held = candidate;
+            break;
+        }
+    }
+    ASSERT_FALSE(held.empty()) << "no non-ASCII text fits the code page";
+    const std::wstring foreign = L"ไทย 😀";
+    ASSERT_FALSE(scratch.AnsiBytes(foreign));
+
+    const std::wstring old =
+        L"; from an older version\r\n"
+        L"[" +
+        held +
+        L"]\r\n"
+        L"Cookies=" +
+        held +
+        L"\r\n"
+        L"Padded=\" " +
+        held +
+        L" \"\r\n"
+        L"[plain]\r\n"
+        L"Cookies=abc\r\n";
+    std::optional<std::vector<uint8_t>> oldBytes = scratch.AnsiBytes(old);
+    ASSERT_TRUE(oldBytes);
+
+    struct Write {
+        const char* name;
+        std::wstring section, key, value;
+    };
+    const Write writes[] = {
+        {"value", L"new", L"Cookies", foreign},
+        {"section", foreign, L"Cookies", L"v"},
+        {"key", L"new", foreign, L"v"},
+    };
+    for (const Write& write : writes) {
+        SCOPED_TRACE(write.name);
+        const std::wstring path =
+            scratch.PathOf(std::wstring(L"Old-") + FromUtf8(write.name) + L".ini");
+        scratch.WriteBytes(path, *oldBytes);
+
+        // A text the code page holds leaves the file as it is.
+        ASSERT_TRUE(profiles.WriteString(path, held, L"Other", held));
+        std::optional<std::vector<uint8_t>> narrow = scratch.ReadBytes(path);
+        ASSERT_TRUE(narrow && narrow->size() >= 2);
+        EXPECT_FALSE((*narrow)[0] == 0xFF && (*narrow)[1] == 0xFE) << "still narrow";
+
+        ASSERT_TRUE(profiles.WriteString(path, write.section, write.key, write.value));
+        std::optional<std::vector<uint8_t>> wide = scratch.ReadBytes(path);
+        ASSERT_TRUE(wide && wide->size() >= 2);
+        ASSERT_EQ((*wide)[0], 0xFF);
+        ASSERT_EQ((*wide)[1], 0xFE);
+        EXPECT_NE(Utf16Text(*wide).find(L"Cookies=" + held), std::wstring::npos)
+            << "the old text decoded from its code page";
+
+        EXPECT_EQ(profiles.ReadString(path, write.section, write.key), write.value);
+        EXPECT_EQ(profiles.ReadString(path, held, L"Cookies"), held);
+        EXPECT_EQ(profiles.ReadString(path, held, L"Padded"), L" " + held + L" ");
+        EXPECT_EQ(profiles.ReadString(path, held, L"Other"), held);
+        EXPECT_EQ(profiles.ReadString(path, L"plain", L"Cookies"), L"abc");
+
+        // and stays UTF-16 for the next write
+        ASSERT_TRUE(profiles.WriteString(path, L"plain", L"Cookies", foreign + L"2"));
+        EXPECT_EQ(profiles.ReadString(path, L"plain", L"Cookies"), foreign + L"2");
+        EXPECT_EQ(profiles.ReadString(path, write.section, write.key), write.value);
+    }
+}
+
 void BlanksAroundValuesAndOneQuotePairAreDropped(IProfileFiles& profiles, ProfileScratch& scratch) {
     const std::wstring path = scratch.PathOf(L"Values.ini");
     scratch.WriteBytes(path, Bytes("[Values]\r\n"
@@ -177,6 +252,8 @@ const std::vector<ProfileCase>& ProfileCases() {
         {"SectionsAndKeysIgnoreCase", SectionsAndKeysIgnoreCase},
         {"NewFileIsUtf16AndKeepsChinese", NewFileIsUtf16AndKeepsChinese},
         {"ExistingAnsiFileIsReadAndKeepsItsEncoding", ExistingAnsiFileIsReadAndKeepsItsEncoding},
+        {"AnsiFileBecomesUtf16ForATextItsCodePageCannotHold",
+         AnsiFileBecomesUtf16ForATextItsCodePageCannotHold},
         {"BlanksAroundValuesAndOneQuotePairAreDropped",
          BlanksAroundValuesAndOneQuotePairAreDropped},
         {"ValuesOfAnyLengthReadBackWhole", ValuesOfAnyLengthReadBackWhole},

@@ -21,6 +21,9 @@ public:
     // The file as it lies on disk; none when it does not exist.
     virtual std::optional<std::vector<uint8_t>> ReadBytes(const std::wstring& path) = 0;
     virtual void WriteBytes(const std::wstring& path, const std::vector<uint8_t>& bytes) = 0;
+    // The text in the ANSI code page of the store under test; none when that code page
+    // cannot hold it.
+    virtual std::optional<std::vector<uint8_t>> AnsiBytes(const std::wstring& text) = 0;
 };
 
 struct ProfileCase {

@@ -94,6 +94,22 @@ public:
         ASSERT_EQ(written, bytes.size());
     }
 
+    std::optional<std::vector<uint8_t>> AnsiBytes(const std::wstring& text) override {
+        if (text.empty()) return std::vector<uint8_t>();
+        const int units = static_cast<int>(text.size());
+        int length =
+            WideCharToMultiByte(CP_ACP, 0, text.data(), units, nullptr, 0, nullptr, nullptr);
+        if (length <= 0) return std::nullopt;
+        std::string narrow(static_cast<std::size_t>(length), '\0');
+        WideCharToMultiByte(CP_ACP, 0, text.data(), units, &narrow[0], length, nullptr, nullptr);
+        // A character the code page lacks comes out as a default or best-fit one.
+        int back = MultiByteToWideChar(CP_ACP, 0, narrow.data(), length, nullptr, 0);
+        std::wstring wide(static_cast<std::size_t>(back), L'\0');
+        if (back > 0) MultiByteToWideChar(CP_ACP, 0, narrow.data(), length, &wide[0], back);
+        if (wide != text) return std::nullopt;
+        return std::vector<uint8_t>(narrow.begin(), narrow.end());
+    }
+
 private:
     std::wstring m_folder;
     bool m_created = false;
