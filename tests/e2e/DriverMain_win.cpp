@@ -8,8 +8,17 @@
 //                                 finds none starts it anew, which costs about a second)
 //   e2e_driver screensaver [ACTIVE TIMEOUT]   sets the screen saver when given; the exit
 //                                            code is 1000000 when active, plus the timeout
+//   e2e_driver post-message TITLE MESSAGE WPARAM LPARAM   posts to the window (numbers in
+//                                 decimal or 0x hexadecimal)
+//   e2e_driver hide-window TITLE
+//   e2e_driver wait-hidden TITLE SECONDS     until the window exists and is hidden
+//   e2e_driver wait-process-window EXE-NAME SECONDS [TITLE]   until a process running
+//                                 EXE-NAME shows a top-level window (with this title when
+//                                 given); prints the window's title in UTF-8
 #include <windows.h>
+#include <tlhelp32.h>
 
+#include <cstdio>
 #include <cwchar>
 #include <algorithm>
 #include <string>
@@ -69,6 +78,71 @@ int StartupTime(const std::wstring& exe, int runs, const std::wstring& arguments
     return 0;
 }
 
+// The ids of the running processes whose executable file is named `exeName`.
+std::vector<DWORD> ProcessesNamed(const std::wstring& exeName) {
+    std::vector<DWORD> ids;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return ids;
+    PROCESSENTRY32W entry = {};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Process32FirstW(snapshot, &entry); more;
+         more = Process32NextW(snapshot, &entry)) {
+        if (_wcsicmp(entry.szExeFile, exeName.c_str()) == 0) ids.push_back(entry.th32ProcessID);
+    }
+    CloseHandle(snapshot);
+    return ids;
+}
+
+struct ProcessWindow {
+    const std::vector<DWORD>* processIds;
+    const std::wstring* title;  // null: any title
+    HWND found;
+};
+
+BOOL CALLBACK FindProcessWindow(HWND hwnd, LPARAM lParam) {
+    auto* state = reinterpret_cast<ProcessWindow*>(lParam);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    const std::vector<DWORD>& ids = *state->processIds;
+    if (std::find(ids.begin(), ids.end(), pid) == ids.end() || !IsWindowVisible(hwnd)) return TRUE;
+    if (state->title && e2e::WindowText(hwnd) != *state->title) return TRUE;
+    state->found = hwnd;
+    return FALSE;
+}
+
+int WaitProcessWindow(const std::wstring& exeName, DWORD seconds, const wchar_t* title) {
+    std::wstring wanted = title ? title : L"";
+    DWORD start = GetTickCount();
+    for (;;) {
+        std::vector<DWORD> ids = ProcessesNamed(exeName);
+        ProcessWindow state{&ids, title ? &wanted : nullptr, nullptr};
+        if (!ids.empty()) EnumWindows(FindProcessWindow, reinterpret_cast<LPARAM>(&state));
+        if (state.found) {
+            // Printed as UTF-8 bytes: the console code page of a Chinese locale is not.
+            std::wstring text = e2e::WindowText(state.found);
+            int size =
+                WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+            std::string utf8(size > 0 ? size : 1, '\0');
+            WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, &utf8[0], size, nullptr, nullptr);
+            printf("%s\n", utf8.c_str());
+            return 0;
+        }
+        if (GetTickCount() - start > seconds * 1000) return 1;
+        Sleep(50);
+    }
+}
+
+int WaitHidden(const std::wstring& title, DWORD seconds) {
+    DWORD start = GetTickCount();
+    for (;;) {
+        HWND hwnd = e2e::WaitForWindow(title, 0);
+        if (!hwnd) return 1;  // gone is not hidden
+        if (!IsWindowVisible(hwnd)) return 0;
+        if (GetTickCount() - start > seconds * 1000) return 1;
+        Sleep(50);
+    }
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -112,6 +186,27 @@ int wmain(int argc, wchar_t** argv) {
         if (!hwnd) return 1;
         PostMessageW(hwnd, WM_CLOSE, 0, 0);
         return 0;
+    }
+    if (command == L"post-message" && argc == 6) {
+        HWND hwnd = e2e::WaitForWindow(argv[2], 0);
+        if (!hwnd) return 1;
+        UINT message = wcstoul(argv[3], nullptr, 0);
+        WPARAM wParam = wcstoul(argv[4], nullptr, 0);
+        LPARAM lParam = static_cast<LPARAM>(wcstoul(argv[5], nullptr, 0));
+        return PostMessageW(hwnd, message, wParam, lParam) ? 0 : 1;
+    }
+    if (command == L"hide-window") {
+        HWND hwnd = e2e::WaitForWindow(argv[2], 0);
+        if (!hwnd) return 1;
+        ShowWindow(hwnd, SW_HIDE);
+        return 0;
+    }
+    if (command == L"wait-hidden") {
+        return WaitHidden(argv[2], argc > 3 ? wcstoul(argv[3], nullptr, 10) : 10);
+    }
+    if (command == L"wait-process-window") {
+        return WaitProcessWindow(argv[2], argc > 3 ? wcstoul(argv[3], nullptr, 10) : 10,
+                                 argc > 4 ? argv[4] : nullptr);
     }
     if (command == L"screenshot") return e2e::SaveScreenshot(argv[2]) ? 0 : 1;
     if (command == L"startup-time" && argc >= 4) {
