@@ -40,7 +40,7 @@ program_pid() {
   local exe=$1 pid found=""
   for pid in $(pgrep -f "$exe" || true); do
     [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = "${exe:0:15}" ] || continue
-    tr '\0' '\n' < "/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" || continue
+    tr '\0' '\n' 2>/dev/null <"/proc/$pid/environ" | grep -qxF "WINEPREFIX=$WINEPREFIX" || continue
     found=$pid
   done
   [ -n "$found" ] && echo "$found"
