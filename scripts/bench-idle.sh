@@ -58,35 +58,51 @@ wineserver_pid() {
 
 # utime + stime of the whole process (its threads, live and ended), in clock ticks.
 cpu_ticks() { sed 's/.*) //' "/proc/$1/stat" | awk '{print $12 + $13}'; }
-# Context switches of the live threads: each one is the thread going to sleep or being
-# put off the processor, so their sum counts the wake-ups.
-switches() {
-  cat /proc/"$1"/task/*/status 2>/dev/null |
-    awk '/^(non)?voluntary_ctxt_switches:/ {s += $2} END {print s + 0}'
+# Context switches of each live thread, as "TID COUNT" lines: each one is the thread going
+# to sleep or being put off the processor, so their sum counts the wake-ups.
+thread_switches() {
+  grep -H 'voluntary_ctxt_switches:' /proc/"$1"/task/*/status 2>/dev/null |
+    awk -F'[/:]' '{n[$5] += $NF} END {for (t in n) print t, n[t]}'
+}
+# The switches made since FIRST, from the counts in SEEN (read in order, the last count of
+# each thread holds): a thread that ends takes its counts with it, so the threads are read
+# every second of the sample, and one born during the sample counts from zero.
+switches_since() {
+  awk 'FNR == NR {first[$1] = $2; next} {last[$1] = $2}
+       END {for (t in last) s += last[t] - first[t]; print s + 0}' "$1" "$2"
 }
 rss_mb() { awk '/^VmRSS:/ {printf "%.1f", $2 / 1024}' "/proc/$1/status"; }
 
+work="$PELBO_BUILD/bench/idle"
+mkdir -p "$work"
 server=$(wineserver_pid) || { echo "no wineserver for $WINEPREFIX" >&2; exit 1; }
 rows=()
 notes=()
 
 # Samples process PID (none: "-") and the wineserver for the given seconds; adds a row.
 sample() {
-  local name=$1 state=$2 pid=$3 rss="-" c0=0 w0=0 c1=0 w1=0 s0 s1 t0 t1
-  if [ "$pid" != "-" ]; then rss=$(rss_mb "$pid"); c0=$(cpu_ticks "$pid"); w0=$(switches "$pid"); fi
+  local name=$1 state=$2 pid=$3 rss="-" c0=0 c1=0 s0 s1 t0 t1
+  : > "$work/first"
+  : > "$work/seen"
+  if [ "$pid" != "-" ]; then
+    rss=$(rss_mb "$pid"); c0=$(cpu_ticks "$pid"); thread_switches "$pid" > "$work/first"
+  fi
   echo "sampling $name $state for $seconds s" >&2
   s0=$(cpu_ticks "$server")
   t0=$(date +%s.%N)
-  sleep "$seconds"
+  for _ in $(seq 1 "$seconds"); do
+    sleep 1
+    [ "$pid" = "-" ] || thread_switches "$pid" >> "$work/seen"
+  done
   t1=$(date +%s.%N)
   s1=$(cpu_ticks "$server")
   local elapsed cpu="-" wakeups="-" serverCpu
   elapsed=$(awk "BEGIN { print $t1 - $t0 }")
   if [ "$pid" != "-" ]; then
     kill -0 "$pid" 2>/dev/null || { echo "$name ended during the sample" >&2; exit 1; }
-    c1=$(cpu_ticks "$pid"); w1=$(switches "$pid")
+    c1=$(cpu_ticks "$pid")
     cpu=$(calc "($c1 - $c0) * 1000 / $ticks / $elapsed")
-    wakeups=$(calc "($w1 - $w0) / $elapsed")
+    wakeups=$(calc "$(switches_since "$work/first" "$work/seen") / $elapsed")
   fi
   serverCpu=$(calc "($s1 - $s0) * 1000 / $ticks / $elapsed")
   rows+=("$(printf '%-18s %-8s %9s %10s %16s %7s' "$name" "$state" "$cpu" "$wakeups" "$serverCpu" "$rss")")
