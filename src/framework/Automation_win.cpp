@@ -108,38 +108,39 @@ bool ReadArgument(const DISPPARAMS& params, UINT position, VARIANT& value) {
     return true;
 }
 
+namespace {
+
+// The argument coerced to `type`; empty and null are left as they are. On failure `value`
+// is cleared.
+bool CoercedArgument(const DISPPARAMS& params, UINT position, VARTYPE type, VARIANT& value) {
+    bool ok = ReadArgument(params, position, value);
+    if (ok && V_VT(&value) != VT_EMPTY && V_VT(&value) != VT_NULL) {
+        ok = SUCCEEDED(VariantChangeType(&value, &value, 0, type)) && V_VT(&value) == type;
+    }
+    if (!ok) VariantClear(&value);
+    return ok;
+}
+
+}  // namespace
+
 bool ArgumentText(const DISPPARAMS& params, UINT position, std::wstring& text) {
     VARIANT value;
-    if (!ReadArgument(params, position, value)) {
-        VariantClear(&value);
-        return false;
-    }
-    bool ok = true;
-    if (V_VT(&value) == VT_EMPTY || V_VT(&value) == VT_NULL) {
-        text.clear();
+    if (!CoercedArgument(params, position, VT_BSTR, value)) return false;
+    if (V_VT(&value) == VT_BSTR) {
+        text.assign(V_BSTR(&value) ? V_BSTR(&value) : L"", SysStringLen(V_BSTR(&value)));
     } else {
-        ok = SUCCEEDED(VariantChangeType(&value, &value, 0, VT_BSTR)) && V_VT(&value) == VT_BSTR;
-        if (ok) text.assign(V_BSTR(&value) ? V_BSTR(&value) : L"", SysStringLen(V_BSTR(&value)));
+        text.clear();
     }
     VariantClear(&value);
-    return ok;
+    return true;
 }
 
 bool ArgumentNumber(const DISPPARAMS& params, UINT position, std::int32_t& number) {
     VARIANT value;
-    if (!ReadArgument(params, position, value)) {
-        VariantClear(&value);
-        return false;
-    }
-    bool ok = true;
-    if (V_VT(&value) == VT_EMPTY || V_VT(&value) == VT_NULL) {
-        number = 0;
-    } else {
-        ok = SUCCEEDED(VariantChangeType(&value, &value, 0, VT_I4)) && V_VT(&value) == VT_I4;
-        if (ok) number = V_I4(&value);
-    }
+    if (!CoercedArgument(params, position, VT_I4, value)) return false;
+    number = V_VT(&value) == VT_I4 ? V_I4(&value) : 0;
     VariantClear(&value);
-    return ok;
+    return true;
 }
 
 }  // namespace framework
