@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/WindowMessages.h"
+#include "mainwnd/FrameHitTest.h"
 #include "mainwnd/GuideAddressMessage_win.h"
 #include "mainwnd/MainLayout.h"
 #include "mainwnd/StartupChoices.h"
@@ -170,6 +171,8 @@ BOOL CTamriPlayerDlg::OnInitDialog() {
 void CTamriPlayerDlg::PlaceWindow() {
     const Placement placement =
         InitialPlacement(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    m_minTrackWidth = placement.width;
+    m_minTrackHeight = placement.height;
     SetWindowPos(m_hWnd, HWND_NOTOPMOST, placement.x, placement.y, placement.width,
                  placement.height, SWP_SHOWWINDOW);
     // Centred again on the work area, which leaves out the task bar.
@@ -292,6 +295,9 @@ bool CTamriPlayerDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
             // The page and the player follow the gray period as the frame is painted.
             if (m_skinLoaded && !m_closing) m_bridge.SyncColourScheme();
             return false;
+        case WM_GETMINMAXINFO:
+            OnGetMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lParam));
+            return false;  // then the default processing
         case WM_PAINT:
             OnPaint();
             result = 0;
@@ -353,6 +359,17 @@ void CTamriPlayerDlg::ShowAndRestore() {
     ShowWindow(m_hWnd, SW_SHOW);
     if (IsIconic(m_hWnd)) ShowWindow(m_hWnd, SW_RESTORE);
     SetForegroundWindow(m_hWnd);
+}
+
+void CTamriPlayerDlg::OnGetMinMaxInfo(MINMAXINFO* info) {
+    if (!info || m_minTrackWidth <= 0) return;
+    RECT work = {};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const MinMax sizes = ComputeMinMax(m_minTrackWidth, m_minTrackHeight,
+                                       {work.left, work.top, work.right, work.bottom});
+    info->ptMinTrackSize = {sizes.minTrackWidth, sizes.minTrackHeight};
+    info->ptMaxPosition = {sizes.maxPositionX, sizes.maxPositionY};
+    info->ptMaxSize = {sizes.maxWidth, sizes.maxHeight};
 }
 
 void CTamriPlayerDlg::OnPaint() {

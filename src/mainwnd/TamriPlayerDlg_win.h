@@ -133,6 +133,7 @@ private:
     void OnTrayNotify(WPARAM wParam, LPARAM lParam);
     void OnWindowPosChanging(WINDOWPOS* pos);
     void OnPaint();
+    void OnGetMinMaxInfo(MINMAXINFO* info);
     void OnTimer(UINT_PTR id);
     void AfterSysCommand(WPARAM command);
     void OnPlayRequest(WPARAM record);
@@ -245,6 +246,8 @@ private:
     bool m_mini = false;
     bool m_panelCollapsed = false;
     RECT m_normalRect = {};
+    int m_minTrackWidth = 0;  // from the opening size; later modes change them
+    int m_minTrackHeight = 0;
 
     std::atomic<bool> m_closing{false};
     ExitSequence m_exit;
