@@ -9,6 +9,7 @@
 #include <new>
 
 #include "framework/Automation_win.h"
+#include "framework/ComObject_win.h"
 #include "framework/Dialog_win.h"
 
 namespace framework {
@@ -41,29 +42,9 @@ const wchar_t* RoutedClass(const std::wstring& classNames) {
 
 std::wstring TextOf(BSTR text) { return text ? std::wstring(text, SysStringLen(text)) : L""; }
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-
-// A reference-counted IDispatch that only receives Invoke calls.
-class DispatchSinkBase : public IDispatch {
+// An event sink: an IDispatch that only receives Invoke calls.
+class DispatchSinkBase : public ComObject<IDispatch> {
 public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) noexcept override {
-        if (!object) return E_POINTER;
-        *object = nullptr;
-        if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IDispatch) &&
-            !IsEqualIID(iid, EventIid())) {
-            return E_NOINTERFACE;
-        }
-        *object = static_cast<IDispatch*>(this);
-        AddRef();
-        return S_OK;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() noexcept override { return ++m_refs; }
-    ULONG STDMETHODCALLTYPE Release() noexcept override {
-        const ULONG left = --m_refs;
-        if (left == 0) delete this;
-        return left;
-    }
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) noexcept override {
         if (!count) return E_POINTER;
         *count = 0;
@@ -79,14 +60,11 @@ public:
     }
 
 protected:
-    virtual ~DispatchSinkBase() = default;
     virtual const IID& EventIid() const = 0;
-
-private:
-    std::atomic<ULONG> m_refs{1};
+    bool Implements(REFIID iid) const override {
+        return IsEqualIID(iid, IID_IDispatch) || IsEqualIID(iid, EventIid());
+    }
 };
-
-#pragma GCC diagnostic pop
 
 // The attributes of a page element, read as the page set them.
 class ElementAttributes final : public IElementAttributes {

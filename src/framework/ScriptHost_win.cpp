@@ -4,33 +4,15 @@
 
 #include <new>
 
+#include "framework/ComObject_win.h"
+
 namespace framework {
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-
 // The engine's site: it hands out the named objects and keeps the last error.
-class CScriptHost::Site final : public IActiveScriptSite {
+class CScriptHost::Site final : public ComObject<IActiveScriptSite> {
 public:
     std::map<std::wstring, platform::ComPtr<IDispatch>> objects;
     std::wstring lastError;
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) noexcept override {
-        if (!object) return E_POINTER;
-        *object = nullptr;
-        if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, __uuidof(IActiveScriptSite))) {
-            return E_NOINTERFACE;
-        }
-        *object = static_cast<IActiveScriptSite*>(this);
-        AddRef();
-        return S_OK;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() noexcept override { return ++m_refs; }
-    ULONG STDMETHODCALLTYPE Release() noexcept override {
-        const ULONG left = --m_refs;
-        if (left == 0) delete this;
-        return left;
-    }
 
     HRESULT STDMETHODCALLTYPE GetLCID(LCID* locale) noexcept override {
         if (!locale) return E_POINTER;
@@ -74,11 +56,10 @@ public:
     HRESULT STDMETHODCALLTYPE OnLeaveScript() noexcept override { return S_OK; }
 
 private:
-    ~Site() = default;
-    std::atomic<ULONG> m_refs{1};
+    bool Implements(REFIID iid) const override {
+        return IsEqualIID(iid, __uuidof(IActiveScriptSite));
+    }
 };
-
-#pragma GCC diagnostic pop
 
 CScriptHost::CScriptHost() = default;
 

@@ -6,7 +6,6 @@
 #include <windows.h>
 #include <activscp.h>
 
-#include <atomic>
 #include <map>
 #include <string>
 

@@ -141,9 +141,7 @@ public:
     }
     void StopPlayerWindow() override {
         if (!m_window.m_playerWindow) return;
-        if (IDispatch* control = m_window.PlayerWindowDispatch()) {
-            framework::CallMethod(control, player::window::kStopLive);
-        }
+        m_window.m_playerCalls.StopLive();
         ShowWindow(m_window.m_playerWindow, SW_HIDE);
     }
     void StopPlayer() override {

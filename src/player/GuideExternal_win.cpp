@@ -92,23 +92,6 @@ HRESULT SetText(VARIANT* result, const std::wstring& value) {
 
 CGuideExternal::CGuideExternal(IGuideExternal* target) : m_target(target) {}
 
-HRESULT CGuideExternal::QueryInterface(REFIID iid, void** object) noexcept {
-    if (!object) return E_POINTER;
-    *object = nullptr;
-    if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IDispatch)) return E_NOINTERFACE;
-    *object = static_cast<IDispatch*>(this);
-    AddRef();
-    return S_OK;
-}
-
-ULONG CGuideExternal::AddRef() noexcept { return ++m_references; }
-
-ULONG CGuideExternal::Release() noexcept {
-    const ULONG left = --m_references;
-    if (left == 0) delete this;
-    return left;
-}
-
 HRESULT CGuideExternal::GetTypeInfoCount(UINT* count) noexcept {
     if (!count) return E_POINTER;
     *count = 0;

@@ -6,26 +6,18 @@
 #include <windows.h>
 #include <oaidl.h>
 
-#include <atomic>
-
+#include "framework/ComObject_win.h"
 #include "player/GuideExternal.h"
 
 namespace player {
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-
-class CGuideExternal final : public IDispatch {
+class CGuideExternal final : public framework::ComObject<IDispatch> {
 public:
     // Starts with one reference, the caller's. `target` outlives the object or is
     // detached first.
     explicit CGuideExternal(IGuideExternal* target);
     // The page may keep the object after the window is gone: calls then fail.
     void Detach() { m_target = nullptr; }
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) noexcept override;
-    ULONG STDMETHODCALLTYPE AddRef() noexcept override;
-    ULONG STDMETHODCALLTYPE Release() noexcept override;
 
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) noexcept override;
     HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID locale,
@@ -37,13 +29,11 @@ public:
                                      UINT* argumentError) noexcept override;
 
 private:
-    ~CGuideExternal() = default;
+    ~CGuideExternal() override = default;
+    bool Implements(REFIID iid) const override { return IsEqualIID(iid, IID_IDispatch); }
     HRESULT Call(DISPID id, const DISPPARAMS& params, VARIANT* result, UINT* argumentError);
 
-    std::atomic<ULONG> m_references{1};
     IGuideExternal* m_target;
 };
-
-#pragma GCC diagnostic pop
 
 }  // namespace player

@@ -187,8 +187,25 @@ std::wstring ExecutableFolder() {
     return folder.substr(0, folder.find_last_of(L'\\') + 1);
 }
 
-bool CopyFolder(const std::wstring& from, const std::wstring& to,
+std::wstring ProgramFolder() {
+    wchar_t full[MAX_PATH] = {};
+    GetFullPathNameW((ExecutableFolder() + L"..\\..\\Pelbo-Tamrix").c_str(), MAX_PATH, full,
+                     nullptr);
+    return std::wstring(full) + L"\\";
+}
+
+std::wstring ProgramExe() { return ProgramFolder() + L"Pelbo-Tamrix.exe"; }
+
+std::wstring ScreenshotFolder() {
+    const std::wstring folder = ExecutableFolder() + L"..\\..\\screenshots";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    return folder + L"\\";
+}
+
+bool CopyFolder(const std::wstring& fromFolder, const std::wstring& to,
                 const std::vector<std::wstring>& leaveOut) {
+    std::wstring from = fromFolder;
+    if (!from.empty() && from.back() == L'\\') from.pop_back();
     CreateDirectoryW(to.c_str(), nullptr);
     WIN32_FIND_DATAW data;
     HANDLE find = FindFirstFileW((from + L"\\*").c_str(), &data);

@@ -52,6 +52,12 @@ bool SaveScreenshot(const std::wstring& path);
 
 // Files and folders.
 std::wstring ExecutableFolder();  // with a trailing backslash
+// The program folder the build assembles beside the test programs (a full path with a
+// trailing backslash) and the program in it.
+std::wstring ProgramFolder();
+std::wstring ProgramExe();
+// Where scenarios save their screenshots (created when missing), with a trailing backslash.
+std::wstring ScreenshotFolder();
 bool CopyFolder(const std::wstring& from, const std::wstring& to,
                 const std::vector<std::wstring>& leaveOut = {});
 void DeleteFolder(const std::wstring& path);

@@ -22,22 +22,6 @@ const std::wstring kMainTitle = L"Pelbo-Tamrix客户端";
 constexpr DWORD kWait = 15000;
 constexpr u_short kGuidePort = 18080;
 
-std::wstring FullPath(const std::wstring& path) {
-    wchar_t full[MAX_PATH] = {};
-    GetFullPathNameW(path.c_str(), MAX_PATH, full, nullptr);
-    return full;
-}
-
-std::wstring ProgramExe() {
-    return FullPath(e2e::ExecutableFolder() + L"..\\..\\Pelbo-Tamrix") + L"\\Pelbo-Tamrix.exe";
-}
-
-std::wstring Screenshots() {
-    std::wstring folder = e2e::ExecutableFolder() + L"..\\..\\screenshots";
-    CreateDirectoryW(folder.c_str(), nullptr);
-    return folder + L"\\";
-}
-
 bool WriteFileBytes(const std::wstring& path, const std::string& bytes) {
     HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
@@ -170,7 +154,7 @@ protected:
 TEST_F(GuidePage, TheBrowserAsksTheGuideHostForThePage) {
     GuideHost host;
     if (!host.Listening()) GTEST_SKIP() << "the guide port is taken (a demo running?)";
-    ASSERT_TRUE(m_client.Start(ProgramExe()));
+    ASSERT_TRUE(m_client.Start(e2e::ProgramExe()));
     ASSERT_NE(e2e::WaitForWindow(kMainTitle, kWait, m_client.Id()), nullptr);
     EXPECT_TRUE(host.WaitForRequest("GET /sports.html HTTP/1.1", kWait));
 }
@@ -181,7 +165,7 @@ TEST_F(GuidePage, ALiveRowClickedInThePagesScriptPlaysOnThePlayer) {
     ASSERT_TRUE(WriteFileBytes(guide, kGuidePageScript));
     ASSERT_TRUE(WriteFileBytes(click, kClickLiveRow));
     SetEnvironmentVariableW(L"PELBO_GUIDE_SCRIPTS", (guide + L";" + click).c_str());
-    ASSERT_TRUE(m_client.Start(ProgramExe()));
+    ASSERT_TRUE(m_client.Start(e2e::ProgramExe()));
     HWND main = e2e::WaitForWindow(kMainTitle, kWait, m_client.Id());
     ASSERT_NE(main, nullptr);
 
@@ -208,7 +192,7 @@ TEST_F(GuidePage, ALiveRowClickedInThePagesScriptPlaysOnThePlayer) {
         at = found + 1;
     }
     Sleep(500);  // the player paints what it plays
-    e2e::SaveScreenshot(Screenshots() + L"main-guide-click.bmp");
+    e2e::SaveScreenshot(e2e::ScreenshotFolder() + L"main-guide-click.bmp");
 }
 
 }  // namespace

@@ -35,23 +35,6 @@ constexpr WPARAM kTaskBarCloseCommand = 32789;
 constexpr LPARAM kDoubleClick = 515;
 constexpr DWORD kWait = 15000;
 
-std::wstring FullPath(const std::wstring& path) {
-    wchar_t full[MAX_PATH] = {};
-    GetFullPathNameW(path.c_str(), MAX_PATH, full, nullptr);
-    return full;
-}
-
-std::wstring ProgramFolder() {
-    return FullPath(e2e::ExecutableFolder() + L"..\\..\\Pelbo-Tamrix") + L"\\";
-}
-std::wstring ProgramExe() { return ProgramFolder() + L"Pelbo-Tamrix.exe"; }
-
-std::wstring Screenshots() {
-    std::wstring folder = e2e::ExecutableFolder() + L"..\\..\\screenshots";
-    CreateDirectoryW(folder.c_str(), nullptr);
-    return folder + L"\\";
-}
-
 std::string Utf8(const std::wstring& text) {
     if (text.empty()) return {};
     int bytes = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr,
@@ -181,7 +164,7 @@ protected:
     // Starts the client and waits until its window shows and the player has its colour
     // scheme, the last step of the player's initialisation.
     void StartClient() {
-        ASSERT_TRUE(m_client.Start(ProgramExe()));
+        ASSERT_TRUE(m_client.Start(e2e::ProgramExe()));
         m_main = e2e::WaitForWindow(kMainTitle, kWait, m_client.Id());
         ASSERT_NE(m_main, nullptr);
         ASSERT_TRUE(e2e::WaitUntil([&] { return IsWindowVisible(m_main) != FALSE; }, kWait));
@@ -268,8 +251,8 @@ TEST_P(MainWindowStartup, HostsThePlayerAndInitialisesItInOrder) {
     ASSERT_NE(source, nullptr);
     EXPECT_EQ(ClassName(source), L"TamriPlayerEventSource");
 
-    const std::string configuration =
-        Quoted(ProgramFolder() + L"Resource\\Skin\\" + c.folder + L"\\player\\tamriconfig.xml");
+    const std::string configuration = Quoted(e2e::ProgramFolder() + L"Resource\\Skin\\" + c.folder +
+                                             L"\\player\\tamriconfig.xml");
     const std::vector<Journal::Line> lines = m_journal->Lines();
     const std::string dump = Journal::Dump(lines);
     const size_t core = Journal::Find(lines, "window", "method 29 () -> unknown");
@@ -290,7 +273,7 @@ TEST_P(MainWindowStartup, HostsThePlayerAndInitialisesItInOrder) {
 
     if (c.screenshot) {
         Sleep(700);  // the player paints what it was told
-        e2e::SaveScreenshot(Screenshots() + c.screenshot);
+        e2e::SaveScreenshot(e2e::ScreenshotFolder() + c.screenshot);
     }
 }
 
@@ -352,7 +335,7 @@ TEST_F(MainWindow, HidesToTheTrayComesBackOnTheTrayCallbackAndItsWParamOneCloses
 
 // A hide that comes before the modal loop first goes idle is not undone by it.
 TEST_F(MainWindow, HideAsSoonAsTheWindowShowsStaysHidden) {
-    ASSERT_TRUE(m_client.Start(ProgramExe()));
+    ASSERT_TRUE(m_client.Start(e2e::ProgramExe()));
     m_main = e2e::WaitForWindow(kMainTitle, kWait, m_client.Id());
     ASSERT_NE(m_main, nullptr);
     ASSERT_TRUE(e2e::WaitUntil([&] { return IsWindowVisible(m_main) != FALSE; }, kWait));

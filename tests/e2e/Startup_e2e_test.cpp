@@ -16,15 +16,6 @@ const std::wstring kPromptTitle = L"Orvex-Pelbo 网络电视客户端 升级提�
 const wchar_t* const kSetupKey = L"Software\\Orvex\\Zereru\\SetupInfo\\main.exe";
 constexpr DWORD kWait = 15000;
 
-std::wstring ProgramFolder() { return e2e::ExecutableFolder() + L"..\\..\\Pelbo-Tamrix"; }
-std::wstring ProgramExe() { return ProgramFolder() + L"\\Pelbo-Tamrix.exe"; }
-
-std::wstring Screenshots() {
-    std::wstring folder = e2e::ExecutableFolder() + L"..\\..\\screenshots";
-    CreateDirectoryW(folder.c_str(), nullptr);
-    return folder + L"\\";
-}
-
 void SetString(const wchar_t* name, const std::wstring& value) {
     RegSetKeyValueW(HKEY_CURRENT_USER, kSetupKey, name, REG_SZ, value.c_str(),
                     static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
@@ -62,7 +53,7 @@ std::wstring RecordInstaller(const std::wstring& folder) {
 class Startup : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(FileExists(ProgramExe())) << "program folder missing";
+        ASSERT_TRUE(FileExists(e2e::ProgramExe())) << "program folder missing";
         // A client left over from an earlier scenario would take the single instance.
         if (HWND stray = e2e::WaitForWindow(kMainTitle, 0)) {
             PostMessageW(stray, WM_CLOSE, 0, 0);
@@ -97,11 +88,11 @@ TEST_F(Startup, ForcedUpdateRunsOnlyThePromptAndConfirmStartsTheInstaller) {
     ASSERT_FALSE(setup.empty());
     SetString(L"Note", L"1. 新增回看功能\r\n2. 修正直播卡顿");
 
-    ASSERT_TRUE(m_client.Start(ProgramExe()));
+    ASSERT_TRUE(m_client.Start(e2e::ProgramExe()));
     HWND prompt = e2e::WaitForWindow(kPromptTitle, kWait, m_client.Id());
     ASSERT_NE(prompt, nullptr);
     Sleep(500);
-    e2e::SaveScreenshot(Screenshots() + L"force-update.bmp");
+    e2e::SaveScreenshot(e2e::ScreenshotFolder() + L"force-update.bmp");
     EXPECT_EQ(e2e::WaitForWindow(kMainTitle, 0), nullptr);  // nothing else of start-up ran
     EXPECT_EQ(e2e::WindowText(GetDlgItem(prompt, 1035)), L"1. 新增回看功能\r\n2. 修正直播卡顿");
 
@@ -115,7 +106,7 @@ TEST_F(Startup, ForcedUpdateCancelEndsWithoutStartingAnything) {
     std::wstring folder = e2e::TempFolder(L"pelbo-e2e-cancel");
     std::wstring setup = RecordInstaller(folder);
     ASSERT_FALSE(setup.empty());
-    ASSERT_TRUE(m_client.Start(ProgramExe()));
+    ASSERT_TRUE(m_client.Start(e2e::ProgramExe()));
     HWND prompt = e2e::WaitForWindow(kPromptTitle, kWait, m_client.Id());
     ASSERT_NE(prompt, nullptr);
     e2e::ClickButton(prompt, IDCANCEL);
@@ -127,23 +118,23 @@ TEST_F(Startup, ForcedUpdateCancelEndsWithoutStartingAnything) {
 
 TEST_F(Startup, ForceOtherThanOneStartsTheProgram) {
     SetForce(2);
-    ASSERT_TRUE(m_client.Start(ProgramExe()));
+    ASSERT_TRUE(m_client.Start(e2e::ProgramExe()));
     EXPECT_NE(e2e::WaitForWindow(kMainTitle, kWait, m_client.Id()), nullptr);
     EXPECT_EQ(e2e::WaitForWindow(kPromptTitle, 0), nullptr);
     CloseClient();
 }
 
 TEST_F(Startup, SecondInstanceBringsTheFirstForwardAndEnds) {
-    ASSERT_TRUE(m_client.Start(ProgramExe()));
+    ASSERT_TRUE(m_client.Start(e2e::ProgramExe()));
     HWND main = e2e::WaitForWindow(kMainTitle, kWait, m_client.Id());
     ASSERT_NE(main, nullptr);
     Sleep(300);
-    e2e::SaveScreenshot(Screenshots() + L"main-window.bmp");
+    e2e::SaveScreenshot(e2e::ScreenshotFolder() + L"main-window.bmp");
     ShowWindow(main, SW_HIDE);
     ASSERT_FALSE(IsWindowVisible(main));
 
     e2e::Process second;
-    ASSERT_TRUE(second.Start(ProgramExe()));
+    ASSERT_TRUE(second.Start(e2e::ProgramExe()));
     EXPECT_TRUE(second.WaitForExit(kWait));
     DWORD start = GetTickCount();
     while (!IsWindowVisible(main) && GetTickCount() - start < kWait) Sleep(50);
@@ -179,7 +170,7 @@ TEST_F(Startup, WindowOfAnotherProgramWithTheTitleGetsTheRestoreMessage) {
                                  200, 100, nullptr, nullptr, wc.hInstance, nullptr);
     ASSERT_NE(foreign, nullptr);
 
-    ASSERT_TRUE(m_client.Start(ProgramExe()));
+    ASSERT_TRUE(m_client.Start(e2e::ProgramExe()));
     EXPECT_TRUE(m_client.WaitForExit(kWait));  // pumps our messages meanwhile
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
@@ -192,7 +183,7 @@ TEST_F(Startup, WindowOfAnotherProgramWithTheTitleGetsTheRestoreMessage) {
 TEST_F(Startup, InstanceMutexWithoutAWindowEndsTheNewCopySilently) {
     HANDLE mutex = CreateMutexW(nullptr, FALSE, L"{E02D94D6-E89C-4d9f-9C96-B592093948A1}");
     ASSERT_NE(mutex, nullptr);
-    ASSERT_TRUE(m_client.Start(ProgramExe()));
+    ASSERT_TRUE(m_client.Start(e2e::ProgramExe()));
     EXPECT_TRUE(m_client.WaitForExit(kWait));
     EXPECT_EQ(e2e::WaitForWindow(kMainTitle, 0), nullptr);
     CloseHandle(mutex);
@@ -200,12 +191,12 @@ TEST_F(Startup, InstanceMutexWithoutAWindowEndsTheNewCopySilently) {
 
 TEST_F(Startup, MissingPeerEngineShowsOneErrorBoxAndChecksNoFurther) {
     std::wstring folder = e2e::TempFolder(L"pelbo-e2e-broken");
-    ASSERT_TRUE(e2e::CopyFolder(ProgramFolder(), folder, {L"Quenz_Tamri.dll", L"VEZiz.dll"}));
+    ASSERT_TRUE(e2e::CopyFolder(e2e::ProgramFolder(), folder, {L"Quenz_Tamri.dll", L"VEZiz.dll"}));
     ASSERT_TRUE(m_client.Start(folder + L"\\Pelbo-Tamrix.exe"));
     std::vector<e2e::MessageBoxInfo> boxes = e2e::WaitForMessageBoxes(m_client.Id(), kWait);
     ASSERT_EQ(boxes.size(), 1u);
     Sleep(300);
-    e2e::SaveScreenshot(Screenshots() + L"module-error.bmp");
+    e2e::SaveScreenshot(e2e::ScreenshotFolder() + L"module-error.bmp");
     EXPECT_EQ(boxes[0].caption, L"Pelbo-Tamrix警告");
     EXPECT_EQ(boxes[0].text, L"客户端程序已经被破坏，请重新安装!");
     e2e::ClickButton(boxes[0].hwnd, IDOK);
@@ -218,7 +209,7 @@ TEST_F(Startup, MissingPeerEngineShowsOneErrorBoxAndChecksNoFurther) {
 TEST_F(Startup, LastRunDayIsWritten) {
     std::wstring ini = e2e::SpecialFolder(CSIDL_COMMON_APPDATA) + L"\\Pelbo\\Pelbo.ini";
     DeleteFileW(ini.c_str());
-    ASSERT_TRUE(m_client.Start(ProgramExe()));
+    ASSERT_TRUE(m_client.Start(e2e::ProgramExe()));
     ASSERT_NE(e2e::WaitForWindow(kMainTitle, kWait, m_client.Id()), nullptr);
     wchar_t value[64] = {};
     GetPrivateProfileStringW(L"Setting", L"LastRunDay", L"", value, 64, ini.c_str());
@@ -231,7 +222,7 @@ TEST_F(Startup, LastRunDayIsWritten) {
 }
 
 TEST_F(Startup, StartSwitchKeepsTheWindowHiddenUntilRestored) {
-    ASSERT_TRUE(m_client.Start(ProgramExe(), L"/start"));
+    ASSERT_TRUE(m_client.Start(e2e::ProgramExe(), L"/start"));
     HWND main = e2e::WaitForWindow(kMainTitle, kWait, m_client.Id());
     ASSERT_NE(main, nullptr);
     Sleep(1000);
@@ -269,7 +260,7 @@ void WriteScreenSaver(BOOL active, int timeout) {
 TEST_F(Startup, ScreenSaverIsSwitchedOffWhileRunningAndPutBackAtExit) {
     ScreenSaver before = ReadScreenSaver();
     WriteScreenSaver(TRUE, 300);
-    ASSERT_TRUE(m_client.Start(ProgramExe()));
+    ASSERT_TRUE(m_client.Start(e2e::ProgramExe()));
     ASSERT_NE(e2e::WaitForWindow(kMainTitle, kWait, m_client.Id()), nullptr);
     EXPECT_FALSE(ReadScreenSaver().active);
     CloseClient();
@@ -282,7 +273,7 @@ TEST_F(Startup, ScreenSaverIsSwitchedOffWhileRunningAndPutBackAtExit) {
 TEST_F(Startup, InactiveScreenSaverStaysInactive) {
     ScreenSaver before = ReadScreenSaver();
     WriteScreenSaver(FALSE, 300);
-    ASSERT_TRUE(m_client.Start(ProgramExe()));
+    ASSERT_TRUE(m_client.Start(e2e::ProgramExe()));
     ASSERT_NE(e2e::WaitForWindow(kMainTitle, kWait, m_client.Id()), nullptr);
     CloseClient();
     EXPECT_FALSE(ReadScreenSaver().active);
@@ -293,7 +284,7 @@ TEST_F(Startup, ForcedUpdatePathLeavesTheScreenSaverAlone) {
     ScreenSaver before = ReadScreenSaver();
     WriteScreenSaver(TRUE, 240);
     SetForce(1);
-    ASSERT_TRUE(m_client.Start(ProgramExe()));
+    ASSERT_TRUE(m_client.Start(e2e::ProgramExe()));
     HWND prompt = e2e::WaitForWindow(kPromptTitle, kWait, m_client.Id());
     ASSERT_NE(prompt, nullptr);
     EXPECT_TRUE(ReadScreenSaver().active);

@@ -8,12 +8,12 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "GuidePageScript.h"
+#include "framework/ComObject_win.h"
 #include "platform/ComPtr_win.h"
 #include "player/GuideExternal_win.h"
 #include "player/ScriptText.h"
@@ -76,28 +76,12 @@ private:
 
 // An external object with only some methods, whose calls fail when `failing` is set: an
 // older client, or a host that is not the client at all.
-class PartialExternal final : public IDispatch {
+class PartialExternal final : public framework::ComObject<IDispatch> {
 public:
     PartialExternal(std::vector<std::wstring> names, bool failing)
         : m_names(std::move(names)), m_failing(failing) {}
     std::vector<std::wstring> calls;
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) noexcept override {
-        if (!object) return E_POINTER;
-        *object = nullptr;
-        if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IDispatch)) {
-            return E_NOINTERFACE;
-        }
-        *object = static_cast<IDispatch*>(this);
-        AddRef();
-        return S_OK;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() noexcept override { return ++m_references; }
-    ULONG STDMETHODCALLTYPE Release() noexcept override {
-        const ULONG left = --m_references;
-        if (left == 0) delete this;
-        return left;
-    }
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) noexcept override {
         if (count) *count = 0;
         return S_OK;
@@ -127,10 +111,11 @@ public:
     }
 
 private:
-    ~PartialExternal() = default;
+    ~PartialExternal() override = default;
+    bool Implements(REFIID iid) const override { return IsEqualIID(iid, IID_IDispatch); }
+
     std::vector<std::wstring> m_names;
     bool m_failing;
-    std::atomic<ULONG> m_references{1};
 };
 
 // The engine's site: the named item "external", and the errors the script raised.
