@@ -122,6 +122,8 @@ BOOL CTamriPlayerApp::InitInstance() {
     mainwnd::MainWindowServices services(*m_config, m_programFolder);
     services.updates = &ProcessUpdateClient(*m_config);
     services.restoreScreenSaver = [this]() { RestoreScreenSaver(); };
+    std::unique_ptr<platform::IShell> shell = platform::MakeWin32Shell();
+    services.shell = shell.get();
     mainwnd::CTamriPlayerDlg dialog(std::move(services));
     m_pMainWnd = &dialog;
     dialog.DoModal();

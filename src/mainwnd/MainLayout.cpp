@@ -4,18 +4,20 @@
 
 namespace mainwnd {
 
-MainLayout ComputeMainLayout(int clientWidth, int clientHeight, bool panelCollapsed) {
+MainLayout ComputeMainLayout(int clientWidth, int clientHeight, bool panelCollapsed, bool mini) {
     MainLayout layout;
+    panelCollapsed = panelCollapsed || mini;
+    const int gap = mini ? 0 : kPanelGap;
     const int right = std::max(clientWidth, 0);
     const int bottom = std::max(clientHeight, 0);
     const int pageLeft = panelCollapsed ? right : std::max(right - kPageWidth, 0);
     const int available = pageLeft;
-    const int lineRight = std::max(pageLeft - kPanelGap, 0);
+    const int lineRight = std::max(pageLeft - gap, 0);
 
     layout.player = {(available - pageLeft) / 2 + 1, 1, std::max(lineRight - 2, 0),
                      std::max(bottom - 2, 0)};
     if (panelCollapsed) {
-        layout.toggle = {std::max(right - kPanelGap, 0), 0, kPanelGap, bottom};
+        layout.toggle = {std::max(right - kPanelGap, 0), 0, gap, bottom};
         layout.page = {right, 0, 0, 0};
         layout.loading = {right, 0, 0, 0};
     } else {

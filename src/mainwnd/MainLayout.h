@@ -26,7 +26,9 @@ struct MainLayout {
     Box lines[4];
 };
 
-// The layout of a client area of this size with the side panel expanded or collapsed.
-MainLayout ComputeMainLayout(int clientWidth, int clientHeight, bool panelCollapsed);
+// The layout of a client area of this size with the side panel expanded or collapsed. In
+// mini mode the player has the whole client area and the toggle column has no width.
+MainLayout ComputeMainLayout(int clientWidth, int clientHeight, bool panelCollapsed,
+                             bool mini = false);
 
 }  // namespace mainwnd

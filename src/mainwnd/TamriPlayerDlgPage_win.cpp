@@ -22,7 +22,8 @@ void CTamriPlayerDlg::CreateBrowser() {
     *m_external.Put() = new (std::nothrow) player::CGuideExternal(m_guarded.get());
     RECT client = {};
     GetClientRect(m_hWnd, &client);
-    const MainLayout layout = ComputeMainLayout(client.right, client.bottom, m_panelCollapsed);
+    const MainLayout layout =
+        ComputeMainLayout(client.right, client.bottom, m_modes.panelCollapsed, m_modes.mini);
     const RECT page = {layout.page.x, layout.page.y, layout.page.x + layout.page.width,
                        layout.page.y + layout.page.height};
     m_currentAddress = m_guideAddress;

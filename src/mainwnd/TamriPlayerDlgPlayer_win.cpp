@@ -43,16 +43,6 @@ IDispatch* CTamriPlayerDlg::PlayerWindowDispatch() {
     return dispatch;
 }
 
-void CTamriPlayerDlg::ToggleTopmost() {
-    SetWindowPos(m_hWnd, m_topmost ? HWND_NOTOPMOST : HWND_TOPMOST, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE);
-    m_player.CallMethod(
-        player::dispatch::kSetText,
-        {framework::Variant(static_cast<long>(player::text_code::kTopmost)),
-         framework::Variant(std::wstring(m_topmost ? player::kTopmostOff : player::kTopmostOn))});
-    m_topmost = !m_topmost;
-}
-
 std::int32_t CTamriPlayerDlg::GetPlayerFullScreen() {
     return AsInt32(m_player.GetProperty(player::dispatch::kFullScreen));
 }
@@ -70,13 +60,6 @@ void CTamriPlayerDlg::SendSystemCommand(player::SystemCommand command, std::uint
     const WPARAM code = command == player::SystemCommand::kRestore ? SC_RESTORE : SC_MINIMIZE;
     SendMessageW(m_hWnd, WM_SYSCOMMAND, code, static_cast<LPARAM>(lParam));
 }
-
-// Mini mode, 1x and the mini-mode drag come with the window modes; until then the words
-// only keep the state the rest of the window reads.
-void CTamriPlayerDlg::EnterMiniMode() { m_mini = true; }
-void CTamriPlayerDlg::LeaveMiniMode() { m_mini = false; }
-void CTamriPlayerDlg::SizeOneX() {}
-void CTamriPlayerDlg::StartMiniDrag() {}
 
 std::int32_t CTamriPlayerDlg::QueryCloseAction() {
     const std::optional<std::uint32_t> action =
@@ -101,7 +84,8 @@ void CTamriPlayerDlg::ApplyGraySkin(bool gray) {
     m_skin.SetGray(gray);
     m_skin.Unload();
     m_skinLoaded = m_skin.Load();
-    RedrawWindow(m_hWnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+    m_toggleImage.clear();
+    RepaintFrame();
 }
 
 void CTamriPlayerDlg::HideToTray() {

@@ -20,8 +20,6 @@ namespace mainwnd {
 
 namespace {
 
-constexpr COLORREF kFrameLineColour = RGB(85, 82, 79);
-
 std::vector<std::wstring> ProcessArguments() {
     std::vector<std::wstring> args;
     int count = 0;
@@ -37,10 +35,6 @@ std::wstring ProgramVersion() {
     update::FileVersionReader version;
     version.LoadSelf();
     return version.FileVersion();
-}
-
-void MoveChild(HWND child, const Box& box, bool repaint) {
-    if (child) MoveWindow(child, box.x, box.y, box.width, box.height, repaint ? TRUE : FALSE);
 }
 
 void ChangeStyle(HWND window, int index, LONG_PTR remove, LONG_PTR add) {
@@ -78,6 +72,8 @@ CTamriPlayerDlg::CTamriPlayerDlg(MainWindowServices services)
     m_skinLoaded = m_skin.Load();
     m_bridge.SetAppliedGrayState(m_grayPeriod);
     m_config.WriteLastRunDay();
+    // No tracking limits until the window has its opening size.
+    m_modes.minTrackWidth = 0;
 }
 
 CTamriPlayerDlg::~CTamriPlayerDlg() {
@@ -171,8 +167,11 @@ BOOL CTamriPlayerDlg::OnInitDialog() {
 void CTamriPlayerDlg::PlaceWindow() {
     const Placement placement =
         InitialPlacement(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
-    m_minTrackWidth = placement.width;
-    m_minTrackHeight = placement.height;
+    m_modes = InitialModeState(GetSystemMetrics(SM_CXSCREEN));
+    m_modes.minTrackWidth = placement.width;
+    m_modes.minTrackHeight = placement.height;
+    m_modes.borders = {m_skin.TopHeight(), m_skin.LeftWidth(), m_skin.RightWidth(),
+                       m_skin.BottomHeight()};
     SetWindowPos(m_hWnd, HWND_NOTOPMOST, placement.x, placement.y, placement.width,
                  placement.height, SWP_SHOWWINDOW);
     // Centred again on the work area, which leaves out the task bar.
@@ -238,7 +237,18 @@ BOOL CTamriPlayerDlg::PreTranslateMessage(MSG* message) {
     // one comes from elsewhere and its pointer means nothing here.
     if (message->message == app::kWmPlayRequest && message->hwnd == m_hWnd) return TRUE;
     if (m_tooltip) {
-        SendMessageW(m_tooltip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(message));
+        MSG relayed = *message;
+        // The caption buttons' tips follow the mouse over the drawn frame too: the tool is
+        // the whole window, so a move in its frame is relayed as a move in the window.
+        if (message->message == WM_NCMOUSEMOVE && message->hwnd == m_hWnd) {
+            POINT at = {static_cast<short>(LOWORD(message->lParam)),
+                        static_cast<short>(HIWORD(message->lParam))};
+            ScreenToClient(m_hWnd, &at);
+            relayed.message = WM_MOUSEMOVE;
+            relayed.wParam = 0;
+            relayed.lParam = MAKELPARAM(at.x, at.y);
+        }
+        SendMessageW(m_tooltip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
     }
     if ((message->message == WM_KEYDOWN || message->message == WM_SYSKEYDOWN) && m_accelerators &&
         TranslateAcceleratorW(m_hWnd, m_accelerators, message)) {
@@ -247,12 +257,15 @@ BOOL CTamriPlayerDlg::PreTranslateMessage(MSG* message) {
     return CDialog::PreTranslateMessage(message);
 }
 
-bool CTamriPlayerDlg::OnCommand(UINT id, UINT, HWND) {
+bool CTamriPlayerDlg::OnCommand(UINT id, UINT code, HWND) {
     switch (id) {
         case IDOK:
         case IDCANCEL:
         case IDHELP:
             return true;  // Enter and Esc never end the main window
+        case IDC_SIDE_TOGGLE:
+            if (code == STN_CLICKED) ToggleSidePanel();
+            return true;
         case kCmdHideToTray:
             HideToTray();
             return true;
@@ -273,6 +286,7 @@ HBRUSH CTamriPlayerDlg::OnCtlColor(HDC dc, HWND, UINT message) {
 }
 
 bool CTamriPlayerDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    if (OnFrameMessage(message, wParam, lParam, result)) return true;
     switch (message) {
         case app::kWmTrayNotify:
             OnTrayNotify(wParam, lParam);
@@ -281,19 +295,13 @@ bool CTamriPlayerDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
             OnWindowPosChanging(reinterpret_cast<WINDOWPOS*>(lParam));
             return false;  // the default handling goes on
         case WM_SIZE:
-            if (wParam != SIZE_MINIMIZED) {
-                const MainLayout layout =
-                    ComputeMainLayout(LOWORD(lParam), HIWORD(lParam), m_panelCollapsed);
-                MoveChild(m_playerWindow, layout.player, false);
-                MoveChild(m_browser.Window(), layout.page, true);
-                MoveChild(GetDlgItem(IDC_SIDE_TOGGLE), layout.toggle, true);
-                MoveChild(GetDlgItem(IDC_LOADING), layout.loading, true);
-                InvalidateRect(m_hWnd, nullptr, FALSE);
-            }
+            OnSize(static_cast<UINT>(wParam));
             return false;
-        case WM_NCPAINT:
-            // The page and the player follow the gray period as the frame is painted.
-            if (m_skinLoaded && !m_closing) m_bridge.SyncColourScheme();
+        case WM_MOUSEMOVE:
+            OnMiniMouseMove(wParam);
+            return false;
+        case WM_LBUTTONUP:
+            OnMiniButtonUp(wParam, lParam);
             return false;
         case WM_GETMINMAXINFO:
             OnGetMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lParam));
@@ -361,17 +369,6 @@ void CTamriPlayerDlg::ShowAndRestore() {
     SetForegroundWindow(m_hWnd);
 }
 
-void CTamriPlayerDlg::OnGetMinMaxInfo(MINMAXINFO* info) {
-    if (!info || m_minTrackWidth <= 0) return;
-    RECT work = {};
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    const MinMax sizes = ComputeMinMax(m_minTrackWidth, m_minTrackHeight,
-                                       {work.left, work.top, work.right, work.bottom});
-    info->ptMinTrackSize = {sizes.minTrackWidth, sizes.minTrackHeight};
-    info->ptMaxPosition = {sizes.maxPositionX, sizes.maxPositionY};
-    info->ptMaxSize = {sizes.maxWidth, sizes.maxHeight};
-}
-
 void CTamriPlayerDlg::OnPaint() {
     ChangeStyle(m_hWnd, GWL_STYLE, WS_SYSMENU, 0);
     PAINTSTRUCT paint;
@@ -385,12 +382,8 @@ void CTamriPlayerDlg::OnPaint() {
         const int y = (client.bottom - GetSystemMetrics(SM_CYICON) + 1) / 2;
         DrawIcon(dc, x, y, m_icon);
     } else {
-        const MainLayout layout = ComputeMainLayout(client.right, client.bottom, m_panelCollapsed);
-        platform::UniqueGdiObject brush(CreateSolidBrush(kFrameLineColour));
-        for (const Box& line : layout.lines) {
-            RECT rect = {line.x, line.y, line.x + line.width, line.y + line.height};
-            FillRect(dc, &rect, static_cast<HBRUSH>(brush.Get()));
-        }
+        DrawFrameLines(dc, ComputeMainLayout(client.right, client.bottom, m_modes.panelCollapsed,
+                                             m_modes.mini));
     }
     EndPaint(m_hWnd, &paint);
 }
@@ -442,10 +435,8 @@ void CTamriPlayerDlg::OnUpdateProcessed(WPARAM forced, LPARAM popup) {
         m_forcedUpdate = true;
     } else {
         // The frame shows the update button when a downloaded setup waits.
-        SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
-                     SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        RedrawWindow(m_hWnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
         m_forcedUpdate = false;
+        RepaintFrame();
     }
     m_config.WriteDword(m_settingsKey, L"UpgradePopup", static_cast<std::uint32_t>(popup), true);
 }

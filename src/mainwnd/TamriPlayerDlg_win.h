@@ -18,8 +18,11 @@
 #include "framework/Dialog_win.h"
 #include "framework/ScriptHost_win.h"
 #include "mainwnd/ExitSequence.h"
+#include "mainwnd/MainLayout.h"
 #include "mainwnd/TrayIcon_win.h"
+#include "mainwnd/WindowModes.h"
 #include "platform/Handle_win.h"
+#include "platform/Shell.h"
 #include "platform/WorkerThread_win.h"
 #include "mainwnd/PageAdapters_win.h"
 #include "player/GuardedGuideCalls.h"
@@ -54,6 +57,9 @@ constexpr UINT kCmdTrayExit = 32778;
 constexpr UINT kCmdHideToTray = 32781;  // Alt+F4
 constexpr UINT kCmdTaskbarClose = 32789;
 
+// What the user chose in the close prompt.
+enum class ClosePromptChoice { kCancel, kExit, kCloseAction };
+
 // What the window needs from the application.
 struct MainWindowServices {
     MainWindowServices(app::ConfigStore& store, std::wstring folder)
@@ -68,6 +74,16 @@ struct MainWindowServices {
     platform::WorkerThread::Body poller;
     // Puts back the screen saver the application switched off.
     std::function<void()> restoreScreenSaver;
+    // Opens the help and feedback pages; null opens nothing.
+    platform::IShell* shell = nullptr;
+    // The settings dialog, given the owner and the full skin folder: true when the user
+    // confirmed it. Empty: the settings button does nothing.
+    std::function<bool(HWND owner, const std::wstring& skinFolder)> settingsDialog;
+    // Asks what closing means when the user has not decided yet. Empty: the stored close
+    // action applies.
+    std::function<ClosePromptChoice(HWND owner, const std::wstring& skinFolder)> closePrompt;
+    // The query string describing this system, for the feedback page.
+    std::function<std::wstring()> systemReport;
 };
 
 // Where the hosted browser cannot show the guide (no page engine, as under Wine), the demo
@@ -77,6 +93,9 @@ constexpr const wchar_t* kGuideScriptsVariable = L"PELBO_GUIDE_SCRIPTS";
 
 // The guide page's child window id.
 constexpr UINT kBrowserId = 102;
+
+// The one-pixel lines around the player.
+void DrawFrameLines(HDC dc, const MainLayout& layout);
 
 class CTamriPlayerDlg : public framework::CDialog,
                         private player::IPlayerWindow,
@@ -113,6 +132,7 @@ protected:
     bool OnCommand(UINT id, UINT code, HWND control) override;
     HBRUSH OnCtlColor(HDC dc, HWND control, UINT message) override;
     bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+    bool OnFrameMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL CreateControlSite(framework::COleControlContainer* container,
                            framework::COleControlSite** site, UINT id, REFCLSID clsid) override;
@@ -134,6 +154,7 @@ private:
     void OnWindowPosChanging(WINDOWPOS* pos);
     void OnPaint();
     void OnGetMinMaxInfo(MINMAXINFO* info);
+    void OnSize(UINT type);
     void OnTimer(UINT_PTR id);
     void AfterSysCommand(WPARAM command);
     void OnPlayRequest(WPARAM record);
@@ -155,6 +176,37 @@ private:
                         framework::IElementAttributes& element) override;
     void RunGuideScripts();
 
+    // Layout and modes.
+    void Layout();
+    void ToggleSidePanel();
+    void SetToggleImage(const std::wstring& file);
+    void ResizeKeepingPlace(int width, HWND insertAfter);
+    void OnMiniMouseMove(WPARAM keys);
+    void OnMiniButtonUp(WPARAM keys, LPARAM point);
+
+    // The drawn frame.
+    void RepaintFrame();
+    void PaintFrame(HDC dc);
+    void MeasureFrame();
+    void DrawCaptionButtons(HDC dc, bool pressed, int state);
+    void RedrawTopmostButton();
+    void ApplyWindowRegion();
+    bool UpdateOffered();
+    void RunDownloadedSetup();
+    POINT ToWindowPoint(LPARAM screenPoint) const;
+    LRESULT OnNcHitTest(LPARAM point);
+    void OnNcCalcSize(NCCALCSIZE_PARAMS* sizes);
+    void OnNcMouseMove(WPARAM hit, LPARAM point);
+    bool OnNcLButtonDown(WPARAM hit, LPARAM point);
+    bool OnNcLButtonUp(WPARAM hit, LPARAM point);
+    void OnNcLButtonDblClk(WPARAM hit, LPARAM point);
+    LRESULT OnSetCursor(WPARAM wParam, LPARAM lParam);
+    void OnCloseButton();
+    bool OnSettingsButton();
+    void OpenHelpPage();
+    void OpenFeedbackPage();
+    void SetTipText(const std::wstring& text);
+
     // The exit sequence and what it stops.
     void RunExitSequence();
     void EndOwnDialogs();
@@ -172,8 +224,8 @@ private:
     void EnterMiniMode() override;
     void LeaveMiniMode() override;
     void SizeOneX() override;
-    bool IsMiniMode() override { return m_mini; }
-    void SetPanelCollapsed(bool collapsed) override { m_panelCollapsed = collapsed; }
+    bool IsMiniMode() override { return m_modes.mini; }
+    void SetPanelCollapsed(bool collapsed) override { m_modes.panelCollapsed = collapsed; }
     std::int32_t QueryCloseAction() override;
     void PostClose() override;
     void HideToTray() override;
@@ -239,15 +291,20 @@ private:
     bool m_updateCheckStarted = false;
     bool m_forcedUpdate = false;
 
-    // Modes, as far as the player's words reach them.
-    bool m_topmost = false;
+    // Modes and layout.
+    ModeState m_modes;
     bool m_mute = false;
     std::int32_t m_fullScreenOnRestore = 0;
-    bool m_mini = false;
-    bool m_panelCollapsed = false;
     RECT m_normalRect = {};
-    int m_minTrackWidth = 0;  // from the opening size; later modes change them
-    int m_minTrackHeight = 0;
+    MiniDrag m_drag;
+    HWND m_clickTarget = nullptr;
+    std::wstring m_toggleImage;  // the file the toggle shows
+    platform::UniqueGdiObject m_toggleBitmap;
+
+    // The drawn frame, measured before every paint.
+    skin::FrameRects m_frame;
+    std::wstring m_lastTip;
+    bool m_hoverTracking = true;
 
     std::atomic<bool> m_closing{false};
     ExitSequence m_exit;

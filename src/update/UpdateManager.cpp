@@ -1,5 +1,7 @@
 #include "update/UpdateManager.h"
 
+#include "update/UpdateFolder.h"
+
 #include <algorithm>
 
 #include "update/UpdateRegistry.h"
@@ -78,10 +80,7 @@ std::wstring UpdateManager::PendingKey() { return app::ProductPath(app::kUpdKeyT
 std::wstring UpdateManager::InstalledKey() { return app::ProductPath(app::kSetupInfoKeyTemplate); }
 
 std::wstring UpdateManager::DownloadFolder() {
-    std::wstring temp = m_services.files.TempFolder();
-    if (temp.empty()) return {};
-    if (temp.back() != L'\\') temp.push_back(L'\\');
-    return temp + m_services.files.ProgramFileName() + L"\\Upgrade";
+    return UpgradeFolder(m_services.files.TempFolder(), m_services.files.ProgramFileName());
 }
 
 void UpdateManager::ReadClientVersion() {

@@ -4,6 +4,7 @@ target_sources(pelbo_portable PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/UpdateRegistry.cpp
     ${CMAKE_CURRENT_LIST_DIR}/UpdateService.cpp
     ${CMAKE_CURRENT_LIST_DIR}/UpdateManager.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/UpdateFolder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/UpdateDownload.cpp
     ${CMAKE_CURRENT_LIST_DIR}/UpdateInstall.cpp)
 # The fakes of the files, shell and window services the update client reaches.
@@ -12,6 +13,7 @@ target_sources(pelbo_fakes PRIVATE
 
 set(updater_tests
     ${CMAKE_CURRENT_LIST_DIR}/tests/Sha256_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/UpdateFolder_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/UpdateFixture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/UpdateExchange_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/UpdateDownload_test.cpp
