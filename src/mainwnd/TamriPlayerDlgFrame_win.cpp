@@ -9,6 +9,7 @@
 #include <commctrl.h>
 
 #include "mainwnd/FrameHitTest.h"
+#include "mainwnd/MenuPages.h"
 #include "update/UpdateFolder.h"
 
 namespace mainwnd {
@@ -18,10 +19,6 @@ namespace {
 // Below this width the frame bitmaps would overlap: nothing is drawn.
 constexpr int kNarrowestFramedWindow = 270;
 constexpr int kCornerRound = 8;
-
-constexpr const wchar_t* kHelpPagePath = L"/sports/sub_faq.shtml";
-constexpr const wchar_t* kFeedbackPagePath = L"/feedback/index.php";
-constexpr const wchar_t* kFeedbackSuffix = L"&vtype=1";
 
 // The window's device context, released with the object.
 class WindowDc {
@@ -323,10 +320,8 @@ bool CTamriPlayerDlg::OnNcLButtonUp(WPARAM, LPARAM point) {
             case FrameButton::kSettings:
                 return !OnSettingsButton();
             case FrameButton::kHelp:
-                OpenHelpPage();
-                break;
             case FrameButton::kFeedback:
-                OpenFeedbackPage();
+                OpenMenuPage(HitFrameButton(m_frame, at.x, at.y, false));
                 break;
             default:
                 break;
@@ -409,19 +404,12 @@ bool CTamriPlayerDlg::OnSettingsButton() {
     return true;
 }
 
-void CTamriPlayerDlg::OpenHelpPage() {
-    if (m_services.shell) {
-        m_services.shell->Open(std::wstring(PELBO_WEB_HOST) + kHelpPagePath, L"",
-                               platform::kShowNormal);
-    }
-}
-
-void CTamriPlayerDlg::OpenFeedbackPage() {
+void CTamriPlayerDlg::OpenMenuPage(FrameButton button) {
     if (!m_services.shell) return;
-    const std::wstring report = m_services.systemReport ? m_services.systemReport() : L"";
-    m_services.shell->Open(
-        std::wstring(PELBO_SUPPORT_HOST) + kFeedbackPagePath + report + kFeedbackSuffix, L"",
-        platform::kShowNormal);
+    const std::wstring report = button == FrameButton::kFeedback && m_services.systemReport
+                                    ? m_services.systemReport()
+                                    : std::wstring();
+    mainwnd::OpenMenuPage(*m_services.shell, button, {PELBO_WEB_HOST, PELBO_SUPPORT_HOST}, report);
 }
 
 }  // namespace mainwnd

@@ -18,6 +18,7 @@
 #include "framework/Dialog_win.h"
 #include "framework/ScriptHost_win.h"
 #include "mainwnd/ExitSequence.h"
+#include "mainwnd/FrameHitTest.h"
 #include "mainwnd/MainLayout.h"
 #include "mainwnd/TrayIcon_win.h"
 #include "mainwnd/WindowModes.h"
@@ -203,8 +204,7 @@ private:
     LRESULT OnSetCursor(WPARAM wParam, LPARAM lParam);
     void OnCloseButton();
     bool OnSettingsButton();
-    void OpenHelpPage();
-    void OpenFeedbackPage();
+    void OpenMenuPage(FrameButton button);
     void SetTipText(const std::wstring& text);
 
     // The exit sequence and what it stops.
