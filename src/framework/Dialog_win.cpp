@@ -36,7 +36,9 @@ void DDX_Text(CDataExchange& dx, int id, std::wstring& value) {
 }
 
 void DDX_Control(CDataExchange& dx, int id, CWnd& control) {
-    if (!control.m_hWnd) control.Attach(dx.Dialog().GetDlgItem(id));
+    if (control.m_hWnd) return;
+    HWND window = dx.Dialog().GetDlgItem(id);
+    if (!control.SubclassWindow(window)) control.Attach(window);
 }
 
 CDialog::CDialog(UINT templateId, CWnd* parent) : m_templateId(templateId), m_parent(parent) {}
@@ -313,6 +315,12 @@ LRESULT CALLBACK CDialog::SubclassProc(HWND hwnd, UINT message, WPARAM wParam,
 }
 
 INT_PTR CDialog::Route(UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT reflected = 0;
+    if (ReflectChildNotify(message, wParam, lParam, &reflected)) {
+        if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC) return reflected;
+        SetWindowLongPtrW(m_hWnd, DWLP_MSGRESULT, reflected);
+        return TRUE;
+    }
     switch (message) {
         case WM_INITDIALOG: {
             if (!CreateHostedControls()) {

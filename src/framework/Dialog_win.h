@@ -36,7 +36,7 @@ private:
 };
 
 void DDX_Text(CDataExchange& dx, int id, std::wstring& value);
-// Binds a member window object to the dialog's control.
+// Binds a member window object to the dialog's control: the object subclasses it.
 void DDX_Control(CDataExchange& dx, int id, CWnd& control);
 
 class CDialog : public CWnd {
@@ -90,7 +90,7 @@ protected:
     virtual bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
     // The window procedure: the default runs the dialog's own handling and the default
     // processing. Overrides that act after the default processing call it first.
-    virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     // Makes the site for the hosted control `id` of class `clsid`. The default site
     // serves every control; *site stays null when it cannot be made. Returns TRUE.
     virtual BOOL CreateControlSite(COleControlContainer* container, COleControlSite** site, UINT id,
