@@ -19,8 +19,13 @@ Size Win32SkinPlatform::BitmapSize(BitmapHandle bitmap) {
 }
 
 void Win32SkinPlatform::TurnGray(BitmapHandle handle) {
-    auto bitmap = static_cast<HBITMAP>(handle);
-    Size size = BitmapSize(bitmap);
+    TurnBitmapGray(static_cast<HBITMAP>(handle));
+}
+
+void TurnBitmapGray(HBITMAP bitmap) {
+    BITMAP bits = {};
+    if (!bitmap || !GetObjectW(bitmap, sizeof(bits), &bits)) return;
+    const Size size = {bits.bmWidth, bits.bmHeight};
     if (size.width <= 0 || size.height <= 0) return;
     // The pixels are read and written as 32-bit DIB rows, which is the same four bytes per
     // pixel whatever the display's own depth is.

@@ -8,6 +8,9 @@
 
 namespace skin {
 
+// Turns a bitmap grey in place, whatever the display's depth.
+void TurnBitmapGray(HBITMAP bitmap);
+
 class Win32SkinPlatform final : public ISkinPlatform {
 public:
     // The calling thread is the user-interface thread whose message loop PostQuit ends.
