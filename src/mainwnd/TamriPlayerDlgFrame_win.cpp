@@ -10,6 +10,7 @@
 
 #include "mainwnd/FrameHitTest.h"
 #include "mainwnd/MenuPages.h"
+#include "framework/WindowRegion_win.h"
 #include "update/UpdateFolder.h"
 
 namespace mainwnd {
@@ -213,12 +214,11 @@ void CTamriPlayerDlg::ApplyWindowRegion() {
     GetWindowRect(m_hWnd, &window);
     const int width = window.right - window.left;
     const int height = window.bottom - window.top;
-    HRGN region = m_modes.mini
-                      ? CreateRectRgn(0, 0, width, height)
-                      : CreateRoundRectRgn(0, 0, width + 1, height + 1, kCornerRound, kCornerRound);
-    if (!region) return;
-    // The window owns the region once it is set.
-    if (!SetWindowRgn(m_hWnd, region, TRUE)) DeleteObject(region);
+    if (m_modes.mini) {
+        framework::SetRoundedWindowRegion(m_hWnd, width, height, 0);
+    } else {
+        framework::SetRoundedWindowRegion(m_hWnd, width + 1, height + 1, kCornerRound);
+    }
 }
 
 // A downloaded setup waits: the update client recorded a file of its own download folder,
@@ -243,13 +243,8 @@ void CTamriPlayerDlg::RunDownloadedSetup() {
 }
 
 void CTamriPlayerDlg::SetTipText(const std::wstring& text) {
-    if (text == m_lastTip || !m_tooltip) return;
-    TOOLINFOW tool = {};
-    tool.cbSize = sizeof(tool);
-    tool.hwnd = m_hWnd;
-    tool.uId = reinterpret_cast<UINT_PTR>(m_hWnd);
-    tool.lpszText = const_cast<wchar_t*>(text.c_str());
-    SendMessageW(m_tooltip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+    if (text == m_lastTip || !m_tips.m_hWnd) return;
+    m_tips.UpdateTipText(text, m_hWnd);
     m_lastTip = text;
 }
 

@@ -87,22 +87,10 @@ void CTamriPlayerDlg::Layout() {
 
 // The toggle's picture is loaded when it changes, not at every layout.
 void CTamriPlayerDlg::SetToggleImage(const std::wstring& file) {
-    if (file == m_toggleImage) return;
-    HWND toggle = GetDlgItem(IDC_SIDE_TOGGLE);
-    if (!toggle) return;
+    if (file == m_toggleImage || !m_toggle.m_hWnd) return;
     m_toggleImage = file;
-    platform::UniqueGdiObject image(
-        static_cast<HGDIOBJ>(m_skinGraphics.LoadBitmapFile(m_programFolder + m_skinFolder + file)));
-    if (image && m_grayPeriod) m_skinGraphics.TurnGray(image.Get());
-    ChangeStyle(toggle, SS_TYPEMASK, SS_BITMAP | SS_CENTERIMAGE);
-    HGDIOBJ previous = reinterpret_cast<HGDIOBJ>(
-        SendMessageW(toggle, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(image.Get())));
-    // What the static gave back is the picture it showed before: ours, freed below when the
-    // new one replaces it, or a copy it made, freed here.
-    if (previous && previous != m_toggleBitmap.Get() && previous != image.Get()) {
-        DeleteObject(previous);
-    }
-    m_toggleBitmap = std::move(image);
+    m_toggle.SetGray(m_grayPeriod);
+    m_toggle.SetImage(m_programFolder + m_skinFolder + file);
 }
 
 void CTamriPlayerDlg::ResizeKeepingPlace(int width, HWND insertAfter) {

@@ -135,6 +135,7 @@ BOOL CTamriPlayerDlg::OnInitDialog() {
     SetIcon(m_icon, false);
     ChangeStyle(m_hWnd, GWL_STYLE, WS_SYSMENU, 0);
     m_playerWindow = GetDlgItem(IDC_PLAYER);
+    m_toggle.SubclassDlgItem(IDC_SIDE_TOGGLE, this);
     PlaceWindow();
     ShowLoadingPicture();
     ChangeStyle(m_hWnd, GWL_STYLE, 0, WS_THICKFRAME);
@@ -205,19 +206,10 @@ void CTamriPlayerDlg::ShowLoadingPicture() {
 }
 
 void CTamriPlayerDlg::CreateTooltip() {
-    m_tooltip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
-                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_hWnd,
-                                nullptr, GetModuleHandleW(nullptr), nullptr);
-    if (!m_tooltip) return;
-    TOOLINFOW tool = {};
-    tool.cbSize = sizeof(tool);
-    tool.uFlags = TTF_IDISHWND;
-    tool.hwnd = m_hWnd;
-    tool.uId = reinterpret_cast<UINT_PTR>(m_hWnd);
-    tool.lpszText = const_cast<wchar_t*>(L"");
-    SendMessageW(m_tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-    SendMessageW(m_tooltip, TTM_SETDELAYTIME, TTDT_AUTOMATIC, 200);
-    SendMessageW(m_tooltip, TTM_ACTIVATE, TRUE, 0);
+    if (!m_tips.Create(m_hWnd, TTS_ALWAYSTIP)) return;
+    m_tips.AddTool(m_hWnd, L"");
+    m_tips.SetDelayTime(TTDT_AUTOMATIC, 200);
+    m_tips.Activate(true);
 }
 
 void CTamriPlayerDlg::ApplyStartupFlags() {
@@ -236,7 +228,7 @@ BOOL CTamriPlayerDlg::PreTranslateMessage(MSG* message) {
     // A play request arrives sent by a component in this thread, never posted: a posted
     // one comes from elsewhere and its pointer means nothing here.
     if (message->message == app::kWmPlayRequest && message->hwnd == m_hWnd) return TRUE;
-    if (m_tooltip) {
+    if (m_tips.m_hWnd) {
         MSG relayed = *message;
         // The caption buttons' tips follow the mouse over the drawn frame too: the tool is
         // the whole window, so a move in its frame is relayed as a move in the window.
@@ -248,7 +240,7 @@ BOOL CTamriPlayerDlg::PreTranslateMessage(MSG* message) {
             relayed.wParam = 0;
             relayed.lParam = MAKELPARAM(at.x, at.y);
         }
-        SendMessageW(m_tooltip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
+        m_tips.RelayEvent(&relayed);
     }
     if ((message->message == WM_KEYDOWN || message->message == WM_SYSKEYDOWN) && m_accelerators &&
         TranslateAcceleratorW(m_hWnd, m_accelerators, message)) {

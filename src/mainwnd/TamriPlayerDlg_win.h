@@ -16,6 +16,7 @@
 #include "app/ConfigStore.h"
 #include "framework/BrowserHost_win.h"
 #include "framework/Dialog_win.h"
+#include "framework/ToolTipCtrl_win.h"
 #include "framework/ScriptHost_win.h"
 #include "mainwnd/ExitSequence.h"
 #include "mainwnd/FrameHitTest.h"
@@ -34,9 +35,11 @@
 #include "player/PlayerEventDispatch.h"
 #include "player/PlayerHost_win.h"
 #include "player/PlayerWindow.h"
+#include "skin/LabelEx_win.h"
 #include "skin/SkinList.h"
 #include "skin/SkinPlatform_win.h"
 #include "skin/SkinSet.h"
+#include "skin/SplitterControl_win.h"
 
 namespace update {
 class UpdateManager;
@@ -248,7 +251,7 @@ private:
     HACCEL m_accelerators;
     platform::UniqueGdiObject m_background;
     platform::UniqueGdiObject m_loadingPicture;
-    HWND m_tooltip = nullptr;
+    framework::CToolTipCtrl m_tips;
     TrayIcon m_tray;
     app::StartSwitches m_switches;
 
@@ -298,8 +301,10 @@ private:
     RECT m_normalRect = {};
     MiniDrag m_drag;
     HWND m_clickTarget = nullptr;
-    std::wstring m_toggleImage;  // the file the toggle shows
-    platform::UniqueGdiObject m_toggleBitmap;
+    skin::CLabelEx m_toggle;     // control 1002, the side-panel toggle
+    std::wstring m_toggleImage;  // the file it shows
+    // A splitter the window keeps without a window of its own.
+    skin::CSplitterControl m_splitter;
 
     // The drawn frame, measured before every paint.
     skin::FrameRects m_frame;
