@@ -116,10 +116,12 @@ public:
     }
     void HideToTray() override { m_window.HideToTray(); }
     void EndModalRun() override {
+        // A menu open on the tray icon or the task-bar button goes first.
+        EndMenu();
         m_window.EndOwnDialogs();
         m_window.EndDialog(0);
     }
-    void DeleteTrayIcon() override { m_window.m_tray.Delete(); }
+    void DeleteTrayIcon() override { m_window.m_tray.Retire(); }
     std::int32_t ReadPlayState() override {
         return AsInt32(m_window.m_player.GetProperty(player::dispatch::kPlayState));
     }

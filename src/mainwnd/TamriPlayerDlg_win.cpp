@@ -141,6 +141,7 @@ BOOL CTamriPlayerDlg::OnInitDialog() {
     ChangeStyle(m_hWnd, GWL_STYLE, 0, WS_THICKFRAME);
     CreateTooltip();
     m_tray.Attach(m_hWnd, app::kWmTrayNotify, m_config.Services().strings.Text(IDS_MAIN_TITLE));
+    m_taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
 
     if (m_skinLoaded) {
         m_tray.Add();
@@ -261,12 +262,20 @@ bool CTamriPlayerDlg::OnCommand(UINT id, UINT code, HWND) {
         case kCmdHideToTray:
             HideToTray();
             return true;
+        case kCmdTrayOpenOrHide:
+            OpenOrHide();
+            return true;
+        case kCmdTrayOfficialSite:
+            OpenOfficialSite();
+            return true;
+        case kCmdTrayAbout:
+            OpenAboutBox();
+            return true;
         case kCmdTrayExit:
-        case kCmdTaskbarClose:
             RunExitSequence();
             return true;
         default:
-            return false;
+            return OnTaskbarCommand(id);
     }
 }
 
@@ -279,6 +288,11 @@ HBRUSH CTamriPlayerDlg::OnCtlColor(HDC dc, HWND, UINT message) {
 
 bool CTamriPlayerDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     if (OnFrameMessage(message, wParam, lParam, result)) return true;
+    if (m_taskbarCreated && message == m_taskbarCreated) {
+        // The shell restarted: the icon comes back.
+        if (!m_closing) m_tray.Restore();
+        return false;
+    }
     switch (message) {
         case app::kWmTrayNotify:
             OnTrayNotify(wParam, lParam);
@@ -300,6 +314,12 @@ bool CTamriPlayerDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
             return false;  // then the default processing
         case WM_PAINT:
             OnPaint();
+            result = 0;
+            return true;
+        case kWmPopupSystemMenu:
+            // The task-bar button's menu instead of the system menu, which the default
+            // processing would show first.
+            if (!m_closing) ShowTaskbarMenu();
             result = 0;
             return true;
         case WM_TIMER:
@@ -340,25 +360,9 @@ bool CTamriPlayerDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
     }
 }
 
-void CTamriPlayerDlg::OnTrayNotify(WPARAM wParam, LPARAM lParam) {
-    if (wParam == 1) {
-        PostMessageW(m_hWnd, WM_CLOSE, 0, 0);
-        return;
-    }
-    if (lParam == app::kRestoreFromTray) ShowAndRestore();
-}
-
 // While the program starts in the tray, nothing may show the window.
 void CTamriPlayerDlg::OnWindowPosChanging(WINDOWPOS* pos) {
     if (m_switches.startHidden && pos) pos->flags &= ~SWP_SHOWWINDOW;
-}
-
-void CTamriPlayerDlg::ShowAndRestore() {
-    if (m_closing) return;
-    m_switches.startHidden = false;
-    ShowWindow(m_hWnd, SW_SHOW);
-    if (IsIconic(m_hWnd)) ShowWindow(m_hWnd, SW_RESTORE);
-    SetForegroundWindow(m_hWnd);
 }
 
 void CTamriPlayerDlg::OnPaint() {
@@ -399,6 +403,8 @@ void CTamriPlayerDlg::OnTimer(UINT_PTR id) {
         HideLoadingPicture();
     } else if (id == kPlayQueueTimer) {
         m_bridge.AdvancePlayQueue();
+    } else if (id == kTrayMenuTimer) {
+        OnTrayMenuTimer();
     }
 }
 

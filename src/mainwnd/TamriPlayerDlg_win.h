@@ -22,6 +22,7 @@
 #include "mainwnd/FrameHitTest.h"
 #include "mainwnd/MainLayout.h"
 #include "mainwnd/TrayIcon_win.h"
+#include "mainwnd/TrayMenus.h"
 #include "mainwnd/WindowModes.h"
 #include "platform/Handle_win.h"
 #include "platform/Shell.h"
@@ -52,6 +53,8 @@ namespace mainwnd {
 constexpr UINT_PTR kLoadingPictureTimer = 2;
 constexpr UINT kLoadingPictureMs = 120000;
 constexpr UINT_PTR kPlayQueueTimer = 3;
+constexpr UINT_PTR kTrayMenuTimer = 4;
+constexpr UINT kTrayMenuWaitMs = 500;
 
 // Commands of the main window's menus and accelerator.
 constexpr UINT kCmdTrayOpenOrHide = 32775;
@@ -60,6 +63,8 @@ constexpr UINT kCmdTrayAbout = 32777;
 constexpr UINT kCmdTrayExit = 32778;
 constexpr UINT kCmdHideToTray = 32781;  // Alt+F4
 constexpr UINT kCmdTaskbarClose = 32789;
+// The task-bar button asks for the window's menu.
+constexpr UINT kWmPopupSystemMenu = 0x0313;
 
 // What the user chose in the close prompt.
 enum class ClosePromptChoice { kCancel, kExit, kCloseAction };
@@ -165,6 +170,14 @@ private:
     void OnUpdateProcessed(WPARAM forced, LPARAM popup);
     void OnStartUpdateCheck();
     void ShowAndRestore();
+    void OnTrayMenuTimer();
+    void ShowTrayMenu();
+    void OpenOrHide();
+    void OpenOfficialSite();
+    void OpenAboutBox();
+    void ShowTaskbarMenu();
+    bool OnTaskbarCommand(UINT id);
+    void PopupMenu(UINT menuId, POINT at);
     void HideLoadingPicture();
 
     // The guide page.
@@ -253,6 +266,9 @@ private:
     platform::UniqueGdiObject m_loadingPicture;
     framework::CToolTipCtrl m_tips;
     TrayIcon m_tray;
+    TrayClicks m_trayClicks;
+    POINT m_trayMenuPoint = {};
+    UINT m_taskbarCreated = 0;  // the shell's restart message
     app::StartSwitches m_switches;
 
     // The skin.

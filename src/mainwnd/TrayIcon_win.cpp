@@ -33,7 +33,7 @@ void TrayIcon::Attach(HWND window, UINT callbackMessage, std::wstring tip) {
 
 bool TrayIcon::Add() {
     if (m_present) return true;
-    if (!m_window) return false;
+    if (!m_window || m_retired) return false;
     NOTIFYICONDATAW data = IconData(m_window);
     data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     data.uCallbackMessage = m_callbackMessage;
@@ -44,6 +44,17 @@ bool TrayIcon::Add() {
     data.uTimeout = 100;
     m_present = Shell_NotifyIconW(NIM_ADD, &data) != FALSE;
     return m_present;
+}
+
+void TrayIcon::Restore() {
+    if (!m_present) return;
+    m_present = false;
+    Add();
+}
+
+void TrayIcon::Retire() {
+    Delete();
+    m_retired = true;
 }
 
 void TrayIcon::Delete() {

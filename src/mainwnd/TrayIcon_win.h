@@ -17,9 +17,14 @@ public:
 
     // `tip` is cut to what the tip holds.
     void Attach(HWND window, UINT callbackMessage, std::wstring tip);
-    // Adding while the icon is there has no further effect.
+    // Adding while the icon is there has no further effect; nothing is added once the
+    // icon was retired.
     bool Add();
     void Delete();
+    // Adds the icon again after the shell restarted, when it was there before.
+    void Restore();
+    // Deletes the icon for good: the program is ending.
+    void Retire();
     bool Present() const { return m_present; }
 
 private:
@@ -27,6 +32,7 @@ private:
     UINT m_callbackMessage = 0;
     std::wstring m_tip;
     bool m_present = false;
+    bool m_retired = false;
 };
 
 }  // namespace mainwnd

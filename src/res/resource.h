@@ -6,8 +6,10 @@
 #define IDI_APP 128
 #define IDB_FORCE_UPDATE 193
 
-// Accelerators of the main window
+// Accelerators and menus of the main window
 #define IDR_MAIN_ACCEL 176
+#define IDR_TRAY_MENU 168
+#define IDR_TASKBAR_MENU 179
 
 // Dialog templates
 #define IDD_MAIN 102
@@ -23,6 +25,16 @@
 
 // Commands
 #define IDM_HIDE_TO_TRAY 32781
+#define IDM_TRAY_OPEN_OR_HIDE 32775
+#define IDM_TRAY_OFFICIAL_SITE 32776
+#define IDM_TRAY_ABOUT 32777
+#define IDM_TRAY_EXIT 32778
+#define IDM_TASKBAR_CLOSE 32789
+#define IDM_TASKBAR_MAXIMISE 32790
+#define IDM_TASKBAR_MINIMISE 32791
+#define IDM_TASKBAR_SIZE 32792
+#define IDM_TASKBAR_MOVE 32793
+#define IDM_TASKBAR_RESTORE 32794
 
 // Strings
 #define IDS_MAIN_TITLE 191
@@ -42,3 +54,5 @@
 #define IDS_TIP_NOT_TOPMOST 207
 #define IDS_TIP_RESTORE 209
 #define IDS_CONFIG_WRITE_FAILED 208
+#define IDS_HIDE_MAIN_WINDOW 200
+#define IDS_OPEN_MAIN_WINDOW 201
