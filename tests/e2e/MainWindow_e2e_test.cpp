@@ -3,6 +3,7 @@
 // and coming back, the exit sequence from each of its triggers, the player's command
 // words, play requests posted from outside, and GUI objects under a stream of events.
 #include <windows.h>
+#include <shellapi.h>
 
 #include <gtest/gtest.h>
 
@@ -366,6 +367,180 @@ TEST_F(MainWindow, EnterAndEscapeDoNothingAndAltF4HidesToTheTray) {
     EXPECT_EQ(CountStarting(lines, "core", "method 104 ", from), 1u) << Journal::Dump(lines, from);
     EXPECT_EQ(CountStarting(lines, "core", "method 102 ", from), 0u) << Journal::Dump(lines, from);
     EXPECT_EQ(CountStarting(lines, "core", "unadvise ", from), 0u) << Journal::Dump(lines, from);
+}
+
+// --- Tray and task-bar menus -----------------------------------------------------------
+
+struct MenuLine {
+    std::wstring text;
+    UINT id;
+    bool grayed;
+    bool separator;
+};
+
+struct MenuSearch {
+    DWORD processId;
+    HWND found;
+};
+
+BOOL CALLBACK FindShownMenu(HWND window, LPARAM lParam) {
+    auto* search = reinterpret_cast<MenuSearch*>(lParam);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner != search->processId || !IsWindowVisible(window) || ClassName(window) != L"#32768") {
+        return TRUE;
+    }
+    search->found = window;
+    return FALSE;
+}
+
+// The pop-up menu the client shows, or null.
+HWND ShownMenu(DWORD processId) {
+    MenuSearch search{processId, nullptr};
+    EnumWindows(FindShownMenu, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// The first pop-up of a menu resource of the program as it is built. (Wine keeps a
+// process's menus to itself: the menu the client shows cannot be read from here.)
+std::vector<MenuLine> ReadProgramMenu(UINT menuId) {
+    std::vector<MenuLine> lines;
+    HMODULE program = LoadLibraryExW(e2e::ProgramExe().c_str(), nullptr,
+                                     LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    if (!program) return lines;
+    HMENU menu = LoadMenuW(program, MAKEINTRESOURCEW(menuId));
+    HMENU popup = menu ? GetSubMenu(menu, 0) : nullptr;
+    const int count = popup ? GetMenuItemCount(popup) : 0;
+    for (int i = 0; i < count; ++i) {
+        wchar_t text[128] = {};
+        MENUITEMINFOW item = {};
+        item.cbSize = sizeof(item);
+        item.fMask = MIIM_STRING | MIIM_ID | MIIM_STATE | MIIM_FTYPE;
+        item.dwTypeData = text;
+        item.cch = 127;
+        if (!GetMenuItemInfoW(popup, static_cast<UINT>(i), TRUE, &item)) break;
+        lines.push_back(
+            {text, item.wID, (item.fState & MFS_GRAYED) != 0, (item.fType & MFT_SEPARATOR) != 0});
+    }
+    if (menu) DestroyMenu(menu);
+    FreeLibrary(program);
+    return lines;
+}
+
+std::wstring ProgramString(UINT id) {
+    HMODULE program = LoadLibraryExW(e2e::ProgramExe().c_str(), nullptr,
+                                     LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    if (!program) return {};
+    wchar_t text[128] = {};
+    LoadStringW(program, id, text, 128);
+    FreeLibrary(program);
+    return text;
+}
+
+std::string Describe(const std::vector<MenuLine>& lines) {
+    std::string out;
+    for (const MenuLine& line : lines) {
+        out += std::to_string(line.id) + " " + Utf8(line.text) + (line.grayed ? " (grayed)" : "") +
+               (line.separator ? " (separator)" : "") + "\n";
+    }
+    return out;
+}
+
+// Opens the tray menu with a click on the icon and picks its first item with the keys.
+bool PickFirstTrayItem(HWND main, DWORD processId) {
+    PostMessageW(main, kTrayNotify, 0, WM_RBUTTONDOWN);
+    HWND menu = nullptr;
+    if (!e2e::WaitUntil([&] { return (menu = ShownMenu(processId)) != nullptr; }, kWait)) {
+        return false;
+    }
+    PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
+    PostMessageW(menu, WM_KEYDOWN, VK_RETURN, 0);
+    return e2e::WaitUntil([&] { return ShownMenu(processId) == nullptr; }, kWait);
+}
+
+TEST(ProgramMenus, TheTrayAndTaskBarMenusHoldTheirItems) {
+    std::vector<MenuLine> tray = ReadProgramMenu(168);
+    ASSERT_EQ(tray.size(), 4u) << Describe(tray);
+    const UINT trayIds[] = {32775, 32776, 32777, 32778};
+    const wchar_t* trayTexts[] = {L"打开主窗口", L"打开官方网站", L"关于", L"退出"};
+    for (size_t i = 0; i < tray.size(); ++i) {
+        EXPECT_EQ(tray[i].id, trayIds[i]) << Describe(tray);
+        EXPECT_EQ(tray[i].text, trayTexts[i]) << Describe(tray);
+    }
+    EXPECT_EQ(ProgramString(200), L"隐藏主窗口");
+    EXPECT_EQ(ProgramString(201), L"打开主窗口");
+
+    std::vector<MenuLine> taskBar = ReadProgramMenu(179);
+    ASSERT_EQ(taskBar.size(), 7u) << Describe(taskBar);
+    const UINT ids[] = {32794, 32793, 32792, 32791, 32790, 0, 32789};
+    const bool grayed[] = {false, true, true, false, false, false, false};
+    const wchar_t* texts[] = {
+        L"还原", L"移动", L"大小", L"最小化", L"最大化", L"", L"关闭(&C)        ALT+F4"};
+    for (size_t i = 0; i < taskBar.size(); ++i) {
+        EXPECT_EQ(taskBar[i].separator, i == 5) << Describe(taskBar);
+        if (i == 5) continue;
+        EXPECT_EQ(taskBar[i].id, ids[i]) << Describe(taskBar);
+        EXPECT_EQ(taskBar[i].grayed, grayed[i]) << Describe(taskBar);
+        EXPECT_EQ(taskBar[i].text, texts[i]) << Describe(taskBar);
+    }
+}
+
+// The first tray item hides a visible window and opens a hidden one.
+TEST_F(MainWindow, TheTrayMenusFirstItemHidesAndOpensTheWindow) {
+    StartClient();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(PickFirstTrayItem(m_main, m_client.Id()));
+    EXPECT_TRUE(e2e::WaitUntil([&] { return !IsWindowVisible(m_main); }, kWait));
+    ASSERT_TRUE(PickFirstTrayItem(m_main, m_client.Id()));
+    EXPECT_TRUE(e2e::WaitUntil([&] { return IsWindowVisible(m_main) != FALSE; }, kWait));
+    EXPECT_TRUE(m_client.Running());
+}
+
+TEST_F(MainWindow, ADoubleClickOnTheTrayIconShowsNoMenu) {
+    StartClient();
+    if (HasFatalFailure()) return;
+    PostMessageW(m_main, WM_COMMAND, kHideToTrayCommand, 0);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return !IsWindowVisible(m_main); }, kWait));
+    // The shell reports the press of a double click first.
+    PostMessageW(m_main, kTrayNotify, 0, WM_LBUTTONDOWN);
+    PostMessageW(m_main, kTrayNotify, 0, kDoubleClick);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return IsWindowVisible(m_main) != FALSE; }, kWait));
+    // Well past the half second the menu waits.
+    Sleep(1500);
+    EXPECT_EQ(ShownMenu(m_client.Id()), nullptr);
+    // The window answered all along: the wait is a timer, not a sleep.
+    DWORD_PTR answer = 0;
+    EXPECT_NE(SendMessageTimeoutW(m_main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 200, &answer), 0);
+}
+
+TEST_F(MainWindow, TheTaskBarButtonShowsItsMenuAndItsItemsWork) {
+    StartClient();
+    if (HasFatalFailure()) return;
+    PostMessageW(m_main, 0x0313, 0, 0);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return ShownMenu(m_client.Id()) != nullptr; }, kWait));
+    PostMessageW(m_main, WM_CANCELMODE, 0, 0);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return ShownMenu(m_client.Id()) == nullptr; }, kWait));
+
+    PostMessageW(m_main, WM_COMMAND, 32790, 0);
+    EXPECT_TRUE(e2e::WaitUntil([&] { return IsZoomed(m_main) != FALSE; }, kWait));
+    PostMessageW(m_main, WM_COMMAND, 32794, 0);
+    EXPECT_TRUE(e2e::WaitUntil([&] { return !IsZoomed(m_main); }, kWait));
+    PostMessageW(m_main, WM_COMMAND, 32791, 0);
+    EXPECT_TRUE(e2e::WaitUntil([&] { return IsIconic(m_main) != FALSE; }, kWait));
+    EXPECT_TRUE(m_client.Running());
+}
+
+TEST_F(MainWindow, TheTrayIconComesBackWhenTheShellRestarts) {
+    StartClient();
+    if (HasFatalFailure()) return;
+    NOTIFYICONDATAW data = {};
+    data.cbSize = sizeof(data);
+    data.hWnd = m_main;
+    data.uID = kTrayIconId;
+    ASSERT_TRUE(Shell_NotifyIconW(NIM_DELETE, &data));
+    ASSERT_FALSE(e2e::TrayIconExists(m_main, kTrayIconId));
+    PostMessageW(m_main, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+    EXPECT_TRUE(e2e::WaitUntil([&] { return e2e::TrayIconExists(m_main, kTrayIconId); }, kWait));
 }
 
 // --- The exit sequence -----------------------------------------------------------------
