@@ -158,6 +158,37 @@ TEST(Subclass, ProcedureChainedAfterOursStillEndsInTheWindowsOwn) {
     EXPECT_EQ(TextOf(edit), L"q");
 }
 
+// Binds its edit box to a recorder through data exchange, on each run.
+class BindingDialog : public CDialog {
+public:
+    BindingDialog() : CDialog(0) {
+        SetTemplate(Template({Control(kEdit, u"EDIT", WS_VISIBLE, 5, 5, 60, 12)}));
+    }
+    Recorder edit;
+    std::vector<HWND> boundTo;
+
+protected:
+    void DoDataExchange(CDataExchange& dx) override { DDX_Control(dx, kEdit, edit); }
+    BOOL OnInitDialog() override {
+        BOOL result = CDialog::OnInitDialog();
+        boundTo.push_back(CWnd::FromHandlePermanent(GetDlgItem(kEdit)) == &edit ? edit.m_hWnd
+                                                                                : nullptr);
+        PostMessageW(m_hWnd, WM_COMMAND, IDCANCEL, 0);
+        return result;
+    }
+};
+
+TEST(Subclass, DataExchangeBindsTheControlOfEveryRunOfADialog) {
+    BindingDialog dialog;
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(dialog.edit.m_hWnd, nullptr);  // let go with the window
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    ASSERT_EQ(dialog.boundTo.size(), 2u);
+    EXPECT_NE(dialog.boundTo[0], nullptr);
+    EXPECT_NE(dialog.boundTo[1], nullptr);
+    EXPECT_EQ(dialog.edit.destroyed, 2);
+}
+
 class DrawnButton : public CButton {
 public:
     std::vector<DRAWITEMSTRUCT> drawn;
