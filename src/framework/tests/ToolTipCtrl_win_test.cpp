@@ -23,10 +23,9 @@ public:
                              WS_POPUP | WS_CAPTION | WS_VISIBLE));
     }
     CToolTipCtrl tip;
-    bool relay = true;
 
     BOOL PreTranslateMessage(MSG* message) override {
-        if (relay) tip.RelayEvent(message);
+        tip.RelayEvent(message);
         return CDialog::PreTranslateMessage(message);
     }
 };
