@@ -127,11 +127,11 @@ void CTamriPlayerDlg::ToggleTopmost() {
 void CTamriPlayerDlg::EnterMiniMode() {
     RECT desktop = {};
     GetWindowRect(GetDesktopWindow(), &desktop);
-    const std::optional<WindowBox> box =
+    const std::optional<Box> box =
         mainwnd::EnterMiniMode(m_modes, desktop.right - desktop.left, desktop.bottom - desktop.top);
     if (!box) return;
     ChangeStyle(m_hWnd, WS_CAPTION, 0);
-    SetWindowPos(m_hWnd, nullptr, box->left, box->top, box->width, box->height,
+    SetWindowPos(m_hWnd, nullptr, box->x, box->y, box->width, box->height,
                  SWP_NOZORDER | SWP_FRAMECHANGED);
     RepaintFrame();
 }
@@ -142,19 +142,19 @@ void CTamriPlayerDlg::LeaveMiniMode() {
         SizeOneX();
         return;
     }
-    const WindowBox box = mainwnd::LeaveMiniMode(m_modes, m_normalRect.left, m_normalRect.top,
-                                                 m_normalRect.right, m_normalRect.bottom);
+    const Box box = mainwnd::LeaveMiniMode(m_modes, m_normalRect.left, m_normalRect.top,
+                                           m_normalRect.right, m_normalRect.bottom);
     ChangeStyle(m_hWnd, 0, WS_CAPTION);
-    SetWindowPos(m_hWnd, nullptr, box.left, box.top, box.width, box.height,
+    SetWindowPos(m_hWnd, nullptr, box.x, box.y, box.width, box.height,
                  SWP_NOZORDER | SWP_FRAMECHANGED);
     RepaintFrame();
 }
 
 void CTamriPlayerDlg::SizeOneX() {
     const RECT window = WindowRect(m_hWnd);
-    const WindowBox box = mainwnd::SizeOneX(m_modes, window.left, window.top);
+    const Box box = mainwnd::SizeOneX(m_modes, window.left, window.top);
     ChangeStyle(m_hWnd, 0, WS_CAPTION);
-    SetWindowPos(m_hWnd, nullptr, box.left, box.top, box.width, box.height,
+    SetWindowPos(m_hWnd, nullptr, box.x, box.y, box.width, box.height,
                  SWP_NOZORDER | SWP_FRAMECHANGED);
     RepaintFrame();
 }

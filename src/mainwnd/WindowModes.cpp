@@ -93,23 +93,22 @@ std::optional<int> ToggleSidePanel(ModeState& state, int windowWidth, bool maxim
     return newWidth;
 }
 
-std::optional<WindowBox> EnterMiniMode(ModeState& state, int desktopWidth, int desktopHeight) {
+std::optional<Box> EnterMiniMode(ModeState& state, int desktopWidth, int desktopHeight) {
     if (state.mini) return std::nullopt;
     state.mini = true;
     state.panelCollapsed = true;
-    return WindowBox{(desktopWidth - kMiniWidth) / 2, (desktopHeight - kMiniHeight) / 2, kMiniWidth,
-                     kMiniHeight};
+    return Box{(desktopWidth - kMiniWidth) / 2, (desktopHeight - kMiniHeight) / 2, kMiniWidth,
+               kMiniHeight};
 }
 
-WindowBox LeaveMiniMode(ModeState& state, int savedLeft, int savedTop, int savedRight,
-                        int savedBottom) {
+Box LeaveMiniMode(ModeState& state, int savedLeft, int savedTop, int savedRight, int savedBottom) {
     state.mini = false;
     NormalMinimumTrack(state);
     state.panelCollapsed = false;
     return {savedLeft, savedTop, savedRight - savedLeft, savedBottom - savedTop};
 }
 
-WindowBox SizeOneX(ModeState& state, int left, int top) {
+Box SizeOneX(ModeState& state, int left, int top) {
     state.mini = false;
     NormalMinimumTrack(state);
     state.panelCollapsed = false;

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+#include "mainwnd/MainLayout.h"
+
 namespace mainwnd {
 
 // Fixed sizes of the modes.
@@ -23,17 +25,6 @@ constexpr int kPanelStrip = 309;  // the page strip and the toggle column
 constexpr int kMarkerExpanded = 0;
 constexpr int kMarkerCollapsed = 1;
 constexpr int kMarkerSettled = 3;
-
-struct WindowBox {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-    bool operator==(const WindowBox& other) const {
-        return left == other.left && top == other.top && width == other.width &&
-               height == other.height;
-    }
-};
 
 // The frame's border sizes, from the skin.
 struct Borders {
@@ -81,12 +72,11 @@ std::optional<int> ToggleSidePanel(ModeState& state, int windowWidth, bool maxim
 
 // Mini mode: a small caption-less window centred on the desktop with only the player.
 // Nothing when already in mini mode.
-std::optional<WindowBox> EnterMiniMode(ModeState& state, int desktopWidth, int desktopHeight);
+std::optional<Box> EnterMiniMode(ModeState& state, int desktopWidth, int desktopHeight);
 // Back to the saved rectangle (screen coordinates: left, top, right, bottom).
-WindowBox LeaveMiniMode(ModeState& state, int savedLeft, int savedTop, int savedRight,
-                        int savedBottom);
+Box LeaveMiniMode(ModeState& state, int savedLeft, int savedTop, int savedRight, int savedBottom);
 // The normal window at exactly its minimum size, where it is.
-WindowBox SizeOneX(ModeState& state, int left, int top);
+Box SizeOneX(ModeState& state, int left, int top);
 
 // The minimum tracking size reported for the window (mini mode fixes its own).
 void MinimumTrackSize(ModeState& state, int& width, int& height);

@@ -126,9 +126,9 @@ TEST(WindowModes, TheAvailableWidthLeavesOutAnExpandedStrip) {
 
 TEST(WindowModes, MiniModeIsCentredAndEnteredOnce) {
     ModeState state = Opened(1280);
-    const std::optional<WindowBox> mini = EnterMiniMode(state, 1280, 1024);
+    const std::optional<Box> mini = EnterMiniMode(state, 1280, 1024);
     ASSERT_TRUE(mini);
-    EXPECT_EQ(*mini, (WindowBox{494, 391, 291, 241}));
+    EXPECT_EQ(*mini, (Box{494, 391, 291, 241}));
     EXPECT_TRUE(state.mini);
     EXPECT_TRUE(state.panelCollapsed);
     EXPECT_FALSE(EnterMiniMode(state, 1280, 1024));
@@ -147,8 +147,8 @@ TEST(WindowModes, LeavingMiniModeGoesBackToTheSavedRectangleWithTheNormalMinimum
     int width = 0;
     int height = 0;
     MinimumTrackSize(state, width, height);
-    const WindowBox box = LeaveMiniMode(state, 100, 50, 1180, 560);
-    EXPECT_EQ(box, (WindowBox{100, 50, 1080, 510}));
+    const Box box = LeaveMiniMode(state, 100, 50, 1180, 560);
+    EXPECT_EQ(box, (Box{100, 50, 1080, 510}));
     EXPECT_FALSE(state.mini);
     EXPECT_FALSE(state.panelCollapsed);
     MinimumTrackSize(state, width, height);
@@ -161,8 +161,8 @@ TEST(WindowModes, OneXTakesExactlyTheMinimumWhereTheWindowIs) {
         ModeState state = Opened(1280);
         state.panelCollapsed = true;
         if (fromMini) EnterMiniMode(state, 1280, 1024);
-        const WindowBox box = SizeOneX(state, 30, 40);
-        EXPECT_EQ(box, (WindowBox{30, 40, 1072, 493})) << fromMini;
+        const Box box = SizeOneX(state, 30, 40);
+        EXPECT_EQ(box, (Box{30, 40, 1072, 493})) << fromMini;
         EXPECT_FALSE(state.mini);
         EXPECT_FALSE(state.panelCollapsed);
     }
