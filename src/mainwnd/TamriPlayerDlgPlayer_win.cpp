@@ -201,10 +201,10 @@ void CTamriPlayerDlg::EndOwnDialogs() {
 
 void CTamriPlayerDlg::StopWorkers() {
     m_installReport.RequestStop();
-    m_poller.RequestStop();
+    m_tvWall.RequestStop();
     if (m_services.updates && m_updateCheckStarted) m_services.updates->Stop();
     m_installReport.Join(kWorkerJoinMs);
-    m_poller.Join(kWorkerJoinMs);
+    m_tvWall.Join(kWorkerJoinMs);
     if (m_services.updates && m_updateCheckStarted) {
         if (!m_services.updates->Join(kWorkerJoinMs)) {
             // A thread still in the network may ask the prompt later: the prompt stays.

@@ -61,7 +61,8 @@ CTamriPlayerDlg::CTamriPlayerDlg(MainWindowServices services)
       m_playerCalls(m_player, [this]() { return PlayerWindowDispatch(); }),
       m_pageScripts(m_browser,
                     [this] { return player::IsGuideOrigin(m_guideOrigin, m_currentAddress); }),
-      m_bridge(m_playerCalls, *this, m_pageScripts, m_noTvWall, m_config, ProgramVersion()),
+      m_tvWall(m_programFolder),
+      m_bridge(m_playerCalls, *this, m_pageScripts, m_tvWall, m_config, ProgramVersion()),
       m_dispatch(*this, m_bridge),
       m_player(m_programFolder, m_skinFolder, m_config.ProductName(), &m_dispatch),
       m_guideAddress(std::wstring(PELBO_WEB_HOST) + L"/sports.html") {
@@ -157,7 +158,9 @@ BOOL CTamriPlayerDlg::OnInitDialog() {
             PostMessageW(m_hWnd, WM_CLOSE, 0, 0);
             return TRUE;
         }
-        if (m_services.poller) m_poller.Start(m_services.poller);
+        m_tvWall.Start([window = m_hWnd](std::wstring text, bool offer) {
+            PostGuideAddress(window, std::move(text), offer);
+        });
         if (GetEnvironmentVariableW(kGuideScriptsVariable, nullptr, 0) > 0) {
             PostMessageW(m_hWnd, app::kWmRunGuideScripts, 0, 0);
         }

@@ -36,6 +36,7 @@
 #include "player/PlayerEventDispatch.h"
 #include "player/PlayerHost_win.h"
 #include "player/PlayerWindow.h"
+#include "services/TvWallPoller_win.h"
 #include "skin/LabelEx_win.h"
 #include "skin/SkinList.h"
 #include "skin/SkinPlatform_win.h"
@@ -78,9 +79,8 @@ struct MainWindowServices {
     std::wstring programFolder;  // with a trailing backslash
     // The update client; null runs no update check.
     update::UpdateManager* updates = nullptr;
-    // Bodies of the install-report and poller threads; empty ones are not started.
+    // Body of the install-report thread; an empty one is not started.
     platform::WorkerThread::Body installReport;
-    platform::WorkerThread::Body poller;
     // Puts back the screen saver the application switched off.
     std::function<void()> restoreScreenSaver;
     // Opens the help and feedback pages; null opens nothing.
@@ -287,7 +287,7 @@ private:
     framework::CBrowserHost m_browser;
     PlayerCalls m_playerCalls;
     PageScripts m_pageScripts;
-    player::NullTvWallPoller m_noTvWall;
+    services::TvWallPoller m_tvWall;
     player::GuidePageBridge m_bridge;
     player::PlayerEventDispatch m_dispatch;
     player::CPlayerHost m_player;
@@ -305,7 +305,6 @@ private:
     UINT_PTR m_loadingTimer = 0;
     UINT_PTR m_playQueueTimer = 0;
     platform::WorkerThread m_installReport;
-    platform::WorkerThread m_poller;
     std::unique_ptr<update::Win32UpdatePrompt> m_updatePrompt;
     bool m_updateCheckStarted = false;
     bool m_forcedUpdate = false;
