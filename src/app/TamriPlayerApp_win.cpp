@@ -10,6 +10,7 @@
 #include "platform/UpdatePlatform_win.h"
 #include "platform/Win32Platform_win.h"
 #include "res/resource.h"
+#include "services/UsageReports_win.h"
 #include "update/FileVersionReader.h"
 #include "update/UpdateManager.h"
 #include "update/UpdateService.h"
@@ -124,6 +125,7 @@ BOOL CTamriPlayerApp::InitInstance() {
     services.restoreScreenSaver = [this]() { RestoreScreenSaver(); };
     std::unique_ptr<platform::IShell> shell = platform::MakeWin32Shell();
     services.shell = shell.get();
+    services.installReport = [](const std::atomic<bool>&) { ::services::SendInstallReportNow(); };
     mainwnd::CTamriPlayerDlg dialog(std::move(services));
     m_pMainWnd = &dialog;
     dialog.DoModal();

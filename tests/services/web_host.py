@@ -4,8 +4,10 @@
 Plays the product's web host for the client: the channel-guide page "/sports.html" with
 its style sheet and scripts (the files of --pages, default: the "pages" folder beside this
 script), small placeholder pages for the FAQ ("/sub_faq.shtml") and the sports section
-("/sports/"), and stand-in on-demand programmes below "/vod/" (a few bytes each: the
-stand-in player plays nothing).
+("/sports/"), stand-in on-demand programmes below "/vod/" (a few bytes each: the
+stand-in player plays nothing), the TV-wall guide "/tvwall.html" that the stand-in
+programme-data module points the player at, and the analytics endpoint "/a.gif" (a 1x1
+image; its request is the install report).
 
 Switches change how it answers, from the command line (--switches JSON) or at run time
 (POST /_control with a JSON object; GET /_control shows them):
@@ -13,6 +15,8 @@ Switches change how it answers, from the command line (--switches JSON) or at ru
     status      HTTP status of every page request instead of 200 (0: normal), for
                 example 500 or 404, to make the client show its error page
     delay       seconds to wait before answering a page request (0: at once)
+    analytics_status, analytics_delay
+                the same for the analytics endpoint alone
     reset       back to the start-up switches
     shutdown    the host ends
 
@@ -23,6 +27,7 @@ Only the standard library is used.
 """
 
 import argparse
+from html import escape as html_escape
 import json
 import mimetypes
 import os
@@ -33,7 +38,10 @@ import time
 import urllib.parse
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
-DEFAULT_SWITCHES = {"status": 0, "delay": 0}
+DEFAULT_SWITCHES = {"status": 0, "delay": 0, "analytics_status": 0, "analytics_delay": 0}
+# The smallest transparent GIF: what a tracking image request gets back.
+PIXEL = (b"GIF89a\x01\x00\x01\x00\x80\x00\x00\x00\x00\x00\xff\xff\xff!\xf9\x04\x01\x00"
+         b"\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02D\x01\x00;")
 PAGES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pages")
 TYPES = {".html": "text/html; charset=utf-8", ".shtml": "text/html; charset=utf-8",
          ".css": "text/css; charset=utf-8", ".js": "application/javascript; charset=utf-8",
@@ -58,6 +66,7 @@ FAQ = PLACEHOLDER % {"title": "常见问题", "body": (
     "<p><a href=\"/sports.html\">返回节目指南</a></p>")}
 SECTION = PLACEHOLDER % {"title": "Pelbo 体育", "body": (
     "<p>赛事专题即将上线。</p><p><a href=\"/sports.html\">返回节目指南</a></p>")}
+TVWALL = PLACEHOLDER % {"title": "电视墙", "body": "<p>%(selection)s</p>"}
 
 
 class Host:
@@ -146,6 +155,8 @@ class Handler(BaseHTTPRequestHandler):
         })
         with self.host.lock:
             switches = dict(self.host.switches)
+        if path == "/a.gif":
+            return self.analytics(switches)
         if float(switches["delay"]) > 0:
             time.sleep(float(switches["delay"]))
         if switches["status"]:
@@ -163,6 +174,11 @@ class Handler(BaseHTTPRequestHandler):
             return self.send_simple(200, FAQ.encode("utf-8"), TYPES[".html"])
         if path in ("/sports", "/sports/"):
             return self.send_simple(200, SECTION.encode("utf-8"), TYPES[".html"])
+        if path == "/tvwall.html":
+            selection = " · ".join("%s=%s" % (k, v[0]) for k, v in
+                                   sorted(urllib.parse.parse_qs(parts.query).items()))
+            page = TVWALL.replace("%(selection)s", html_escape(selection or "SPORT"))
+            return self.send_simple(200, page.encode("utf-8"), TYPES[".html"])
         if path.startswith("/vod/"):
             return self.send_simple(200, b"\0" * 188, "video/mp4")
         full = self.host.file_path(path)
@@ -174,6 +190,13 @@ class Handler(BaseHTTPRequestHandler):
             data = f.read()
         kind = TYPES.get(ext) or mimetypes.guess_type(full)[0] or "application/octet-stream"
         self.send_simple(200, data, kind)
+
+    def analytics(self, switches):
+        if float(switches["analytics_delay"]) > 0:
+            time.sleep(float(switches["analytics_delay"]))
+        if switches["analytics_status"]:
+            return self.send_simple(int(switches["analytics_status"]), b"")
+        self.send_simple(200, PIXEL, TYPES[".gif"])
 
     def control(self, body):
         host = self.host
