@@ -1,0 +1,347 @@
+// The background services with the real program: the TV-wall poller against the stand-in
+// programme-data module (scripted and journalled through its environment variables), and
+// the install report against the demo web host, which plays the analytics endpoint.
+#include <winsock2.h>
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Driver_win.h"
+
+namespace {
+
+using Journal = e2e::PlayerJournal;
+
+const std::wstring kMainTitle = L"Pelbo-Tamrix客户端";
+const wchar_t* const kSettingsKey = L"Software\\Orvex\\Zereru\\Config\\Other";
+constexpr int kPlayerId = 1012;
+constexpr DWORD kWait = 15000;
+constexpr u_short kWebHostPort = 18080;
+
+bool WriteFileBytes(const std::wstring& path, const std::string& bytes) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    const BOOL ok =
+        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+    return ok && written == bytes.size();
+}
+
+std::string ReadFileBytes(const std::wstring& path) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return {};
+    std::string bytes;
+    char chunk[4096];
+    DWORD read = 0;
+    while (ReadFile(file, chunk, sizeof(chunk), &read, nullptr) && read > 0) {
+        bytes.append(chunk, read);
+    }
+    CloseHandle(file);
+    return bytes;
+}
+
+std::vector<std::string> Lines(const std::string& bytes) {
+    std::vector<std::string> lines;
+    for (size_t start = 0; start < bytes.size();) {
+        size_t end = bytes.find('\n', start);
+        if (end == std::string::npos) end = bytes.size();
+        lines.push_back(bytes.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+size_t CountContaining(const std::vector<std::string>& lines, const std::string& part) {
+    size_t count = 0;
+    for (const std::string& line : lines) count += line.find(part) != std::string::npos;
+    return count;
+}
+
+std::string Narrow(const std::wstring& text) {
+    std::string bytes;
+    for (wchar_t c : text) bytes.push_back(static_cast<char>(c));
+    return bytes;
+}
+
+// The demo web host (web_host.py) on the client's analytics and guide port, started as a
+// Unix process from inside Wine; it logs one JSON line per request.
+class DemoWebHost {
+public:
+    DemoWebHost() {
+        m_folder = e2e::TempFolder(L"pelbo-e2e-web-host");
+        const std::string folder = UnixPath(m_folder);
+        const std::wstring python = DosPath(PELBO_PYTHON3);
+        if (folder.empty() || python.empty()) return;
+        std::wstring command = L"\"" + python + L"\" \"" + Wide(PELBO_WEB_HOST_SCRIPT) +
+                               L"\" --port " + std::to_wstring(kWebHostPort) +
+                               L" --lifetime 300 --log \"" + Wide(folder + "/requests.jsonl") +
+                               L"\" --ready-file \"" + Wide(folder + "/port") + L"\"";
+        STARTUPINFOW startup = {};
+        startup.cb = sizeof(startup);
+        PROCESS_INFORMATION process = {};
+        if (!CreateProcessW(python.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                            nullptr, &startup, &process)) {
+            return;
+        }
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+        // The port file appears once it listens; a port that is taken never gives one.
+        m_listening =
+            e2e::WaitUntil([&] { return !ReadFileBytes(m_folder + L"\\port").empty(); }, kWait);
+    }
+    ~DemoWebHost() {
+        if (m_listening) Shutdown();
+        e2e::DeleteFolder(m_folder);
+    }
+    bool Listening() const { return m_listening; }
+    std::vector<std::string> Requests() const {
+        return Lines(ReadFileBytes(m_folder + L"\\requests.jsonl"));
+    }
+    bool WaitForRequest(const std::string& part) const {
+        return e2e::WaitUntil([&] { return CountContaining(Requests(), part) > 0; }, kWait);
+    }
+
+private:
+    static std::wstring Wide(const std::string& text) {
+        return std::wstring(text.begin(), text.end());
+    }
+    static std::string UnixPath(const std::wstring& path) {
+        using ToUnix = char*(__cdecl*)(const wchar_t*);
+        auto toUnix = reinterpret_cast<ToUnix>(reinterpret_cast<void*>(
+            GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+        char* unix = toUnix ? toUnix(path.c_str()) : nullptr;
+        if (!unix) return {};
+        std::string result(unix);
+        HeapFree(GetProcessHeap(), 0, unix);
+        return result;
+    }
+    static std::wstring DosPath(const char* path) {
+        using ToDos = wchar_t*(__cdecl*)(const char*);
+        auto toDos = reinterpret_cast<ToDos>(reinterpret_cast<void*>(
+            GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_dos_file_name")));
+        wchar_t* dos = toDos ? toDos(path) : nullptr;
+        if (!dos) return {};
+        std::wstring result(dos);
+        HeapFree(GetProcessHeap(), 0, dos);
+        return result;
+    }
+    void Shutdown() {
+        WSADATA data;
+        if (WSAStartup(MAKEWORD(2, 2), &data) != 0) return;
+        SOCKET client = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(kWebHostPort);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (client != INVALID_SOCKET &&
+            connect(client, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0) {
+            const std::string body = "{\"shutdown\": true}";
+            const std::string request =
+                "POST /_control HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                "Content-Length: " +
+                std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+            send(client, request.data(), static_cast<int>(request.size()), 0);
+            char reply[512];
+            while (recv(client, reply, sizeof(reply), 0) > 0) {
+            }
+        }
+        if (client != INVALID_SOCKET) closesocket(client);
+        WSACleanup();
+    }
+
+    std::wstring m_folder;
+    bool m_listening = false;
+};
+
+class Services : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (HWND stray = e2e::WaitForWindow(kMainTitle, 0)) {
+            PostMessageW(stray, WM_CLOSE, 0, 0);
+            Sleep(500);
+        }
+        RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Orvex\\Zereru\\Upd");
+        RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Orvex\\Zereru\\SetupInfo");
+        DeleteFirstRun();
+        m_journal = std::make_unique<Journal>(L"pelbo-e2e-services-journal");
+        m_folder = e2e::TempFolder(L"pelbo-e2e-programme");
+        SetEnvironmentVariableW(L"PELBO_VEZIZ_JOURNAL", ModuleJournalPath().c_str());
+        SetEnvironmentVariableW(L"PELBO_VEZIZ_SCRIPT", (m_folder + L"\\script.cfg").c_str());
+    }
+    void TearDown() override {
+        if (m_client.Running()) {
+            if (HWND main = e2e::WaitForWindow(kMainTitle, 0, m_client.Id())) {
+                PostMessageW(main, WM_CLOSE, 0, 0);
+            }
+            if (!m_client.WaitForExit(5000)) m_client.Kill();
+        }
+        SetEnvironmentVariableW(L"PELBO_VEZIZ_JOURNAL", nullptr);
+        SetEnvironmentVariableW(L"PELBO_VEZIZ_SCRIPT", nullptr);
+        DeleteFirstRun();
+        m_journal.reset();
+        e2e::DeleteFolder(m_folder);
+    }
+
+    static void DeleteFirstRun() {
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_SET_VALUE, &key) == 0) {
+            RegDeleteValueW(key, L"FirstRun");
+            RegCloseKey(key);
+        }
+    }
+    static bool FirstRunPresent() {
+        DWORD size = 0;
+        return RegGetValueW(HKEY_CURRENT_USER, kSettingsKey, L"FirstRun", RRF_RT_ANY, nullptr,
+                            nullptr, &size) == ERROR_SUCCESS;
+    }
+
+    std::wstring ModuleJournalPath() const { return m_folder + L"\\journal.txt"; }
+    std::vector<std::string> ModuleJournal() const {
+        return Lines(ReadFileBytes(ModuleJournalPath()));
+    }
+    bool WaitForModuleCalls(const std::string& part, size_t count) const {
+        return e2e::WaitUntil([&] { return CountContaining(ModuleJournal(), part) >= count; },
+                              kWait);
+    }
+    std::string ModuleJournalText() const {
+        std::string text;
+        for (const std::string& line : ModuleJournal()) text += line + "\n";
+        return text;
+    }
+
+    bool PlayerGot(const std::string& part) const {
+        for (const Journal::Line& line : m_journal->Lines()) {
+            if (line.text.find(part) != std::string::npos) return true;
+        }
+        return false;
+    }
+    bool WaitForPlayer(const std::string& part) const {
+        return e2e::WaitUntil([&] { return PlayerGot(part); }, kWait);
+    }
+
+    void StartClient(const std::string& script) {
+        ASSERT_TRUE(WriteFileBytes(m_folder + L"\\script.cfg", script));
+        ASSERT_TRUE(m_client.Start(e2e::ProgramExe()));
+        m_main = e2e::WaitForWindow(kMainTitle, kWait, m_client.Id());
+        ASSERT_NE(m_main, nullptr);
+    }
+    void CloseClient() {
+        PostMessageW(m_main, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(m_client.WaitForExit(kWait));
+    }
+
+    std::unique_ptr<Journal> m_journal;
+    std::wstring m_folder;
+    e2e::Process m_client;
+    HWND m_main = nullptr;
+};
+
+TEST_F(Services, GuideAddressesFollowThePageAndChannelCommandsAndTheModuleSeesOneThread) {
+    StartClient("demo=1\ninterval=3600\n");
+    const std::string guide = Narrow(PELBO_WEB_HOST) + "/tvwall.html?page=";
+    ASSERT_TRUE(WaitForPlayer("\"setepgurl\", \"" + guide + "0&range=&channel=\""))
+        << Journal::Dump(m_journal->Lines());
+    EXPECT_TRUE(PlayerGot("\"enable\", \"true\""));
+    EXPECT_TRUE(PlayerGot("\"show\", \"true\""));
+
+    HWND player = GetDlgItem(m_main, kPlayerId);
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(e2e::InjectIntoPlayer(
+        player, {L"event", L"208", L"epg_live:clickpage(p,2,0-9)", L"0", L"0"}));
+    ASSERT_TRUE(WaitForPlayer("\"setepgurl\", \"" + guide + "2&range=0-9&channel=\""))
+        << Journal::Dump(m_journal->Lines());
+    ASSERT_TRUE(
+        e2e::InjectIntoPlayer(player, {L"event", L"208", L"epg_live:onitem(c,cctv5)", L"0", L"0"}));
+    ASSERT_TRUE(WaitForPlayer("\"setepgurl\", \"" + guide + "2&range=0-9&channel=cctv5\""))
+        << Journal::Dump(m_journal->Lines());
+
+    const DWORD windowThread = GetWindowThreadProcessId(m_main, nullptr);
+    CloseClient();
+    const std::vector<std::string> calls = ModuleJournal();
+    ASSERT_GE(CountContaining(calls, "GetEpgInfo -> "), 3u) << ModuleJournalText();
+    EXPECT_EQ(CountContaining(calls, "SetDownloadByPageRange(2, \"0-9\")"), 1u);
+    EXPECT_EQ(CountContaining(calls, "SetDownloadByChannelID(\"cctv5\")"), 1u);
+    EXPECT_EQ(CountContaining(calls, "UInitialDownload()"), 1u);
+    std::set<std::string> threads;
+    for (const std::string& line : calls) threads.insert(line.substr(0, line.find(' ', 7)));
+    EXPECT_EQ(threads.size(), 1u) << ModuleJournalText();
+    EXPECT_EQ(threads.count("thread " + std::to_string(windowThread)), 0u) << ModuleJournalText();
+}
+
+TEST_F(Services, ANotFoundTextHidesTheGuideAgain) {
+    StartClient("text=http://127.0.0.1/tvwall.html\ntext=http://127.0.0.1/404.html\ninterval=1\n");
+    ASSERT_TRUE(WaitForPlayer("\"show\", \"true\"")) << Journal::Dump(m_journal->Lines());
+    ASSERT_TRUE(WaitForPlayer("\"show\", \"false\"")) << Journal::Dump(m_journal->Lines());
+    EXPECT_TRUE(PlayerGot("\"enable\", \"false\""));
+}
+
+TEST_F(Services, AnIntervalOfZeroDoesNotMakeThePollerSpin) {
+    StartClient("text=http://127.0.0.1/tvwall.html\ninterval=0\n");
+    ASSERT_TRUE(WaitForModuleCalls("GetEpgInfo -> ", 3)) << ModuleJournalText();
+    // A poller that fetched continuously would have called thousands of times by now.
+    EXPECT_LT(CountContaining(ModuleJournal(), "GetEpgInfo("), 10u) << ModuleJournalText();
+}
+
+TEST_F(Services, AModuleThatHangsDoesNotHoldTheExit) {
+    StartClient("text=http://127.0.0.1/tvwall.html\nhang=120000\n");
+    ASSERT_TRUE(WaitForModuleCalls("GetEpgInfo(10) begins", 1)) << ModuleJournalText();
+    PostMessageW(m_main, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(m_client.WaitForExit(60000));
+    // The module was not unloaded under the call still inside it.
+    EXPECT_EQ(CountContaining(ModuleJournal(), "UInitialDownload"), 0u) << ModuleJournalText();
+}
+
+TEST_F(Services, TheInstallReportIsSentOnceWithEncodedValuesAndNotAgain) {
+    DemoWebHost host;
+    if (!host.Listening()) GTEST_SKIP() << "the web host's port is taken (a demo running?)";
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0, KEY_SET_VALUE,
+                              nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const DWORD one = 1;
+    RegSetValueExW(key, L"FirstRun", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4);
+    RegCloseKey(key);
+
+    StartClient("");
+    ASSERT_TRUE(host.WaitForRequest("\"path\": \"/a.gif\""));
+    EXPECT_TRUE(e2e::WaitUntil([] { return !FirstRunPresent(); }, kWait));
+    CloseClient();
+    // A second start finds no flag: it loads the guide and sends nothing.
+    StartClient("");
+    ASSERT_TRUE(host.WaitForRequest("\"path\": \"/sports.html\""));
+    CloseClient();
+
+    std::vector<std::string> reports;
+    for (const std::string& line : host.Requests()) {
+        if (line.find("\"path\": \"/a.gif\"") != std::string::npos) reports.push_back(line);
+    }
+    ASSERT_EQ(reports.size(), 1u);
+    const std::string& report = reports[0];
+    EXPECT_NE(report.find("\"user_agent\": \"PostParam\""), std::string::npos) << report;
+    const std::string start = "\"query\": \"a=20402300283&t=&i=";
+    const size_t id = report.find(start);
+    ASSERT_NE(id, std::string::npos) << report;
+    const size_t idEnd = report.find('&', id + start.size());
+    ASSERT_NE(idEnd, std::string::npos) << report;
+    // Without readable drives the identifier is "." and the 32-digit processor signature.
+    const std::string machineId = report.substr(id + start.size(), idEnd - id - start.size());
+    ASSERT_GE(machineId.size(), 33u) << report;
+    EXPECT_EQ(machineId.find_first_not_of("0123456789ABCDEF", machineId.size() - 32),
+              std::string::npos)
+        << report;
+    EXPECT_EQ(report.compare(idEnd, std::string::npos,
+                             "&b=http%3A%2F%2F127.0.0.1%3A18080%2Finstaller&c=495382-1591449599"
+                             "&s=&l=&z=8&j=0&f=&r=&kw=&ut=11&n=&js=&ck=1\", \"user_agent\": "
+                             "\"PostParam\"}"),
+              0)
+        << report;
+}
+
+}  // namespace
