@@ -34,6 +34,12 @@ if [ -z "${PELBO_GUIDE_SCRIPTS+set}" ]; then
   PELBO_GUIDE_SCRIPTS="$pages\\guide.js;$pages\\demo-click.js"
 fi
 export PELBO_GUIDE_SCRIPTS
+# The stand-in programme-data module hands the player loopback TV-wall addresses that
+# follow the guide's page and channel commands (PELBO_VEZIZ_SCRIPT= leaves it silent).
+if [ -z "${PELBO_VEZIZ_SCRIPT+set}" ]; then
+  PELBO_VEZIZ_SCRIPT="Z:${PELBO_ROOT//\//\\}\\tests\\services\\VEZiz-demo.cfg"
+fi
+export PELBO_VEZIZ_SCRIPT
 
 program="$PELBO_BUILD/cross/Pelbo-Tamrix/Pelbo-Tamrix.exe"
 driver="$PELBO_BUILD/cross/tests/e2e/e2e_driver.exe"
