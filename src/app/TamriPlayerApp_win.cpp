@@ -126,6 +126,12 @@ BOOL CTamriPlayerApp::InitInstance() {
     std::unique_ptr<platform::IShell> shell = platform::MakeWin32Shell();
     services.shell = shell.get();
     services.installReport = [](const std::atomic<bool>&) { ::services::SendInstallReportNow(); };
+    services.systemReport = [this] {
+        update::FileVersionReader version;
+        version.LoadSelf();
+        return ::services::SystemReport(
+            ::services::GatherSystemFacts(*m_config, version.ClientVersionString()));
+    };
     mainwnd::CTamriPlayerDlg dialog(std::move(services));
     m_pMainWnd = &dialog;
     dialog.DoModal();
