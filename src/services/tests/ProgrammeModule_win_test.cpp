@@ -173,5 +173,21 @@ TEST(ProgrammeModule, GuideCommandsOfAnotherThreadReachTheModuleFromThePollerThr
     EXPECT_EQ(threads.count(testThread), 0u);
 }
 
+TEST(ProgrammeModule, AModuleWhoseDownloadDoesNotStartIsTakenBackAndNeverPolled) {
+    ModuleFolder folder("init=3\ntext=http://127.0.0.1/tvwall.html\n");
+    ASSERT_TRUE(folder.Copied());
+    bool handedOver = false;
+    CTVWall poller([&] { return Win32ProgrammeModule::Load(folder.ModulePath()); },
+                   [&](std::wstring, bool) { handedOver = true; });
+    poller.RunPolling();  // returns at once: there is nothing to poll
+    EXPECT_FALSE(poller.IsRunning());
+    poller.FetchNow();
+    const std::vector<std::string> journal = folder.Journal();
+    ASSERT_EQ(journal.size(), 2u);
+    EXPECT_NE(journal[0].find("InitialDownload(\"SPORT\") -> 3"), std::string::npos);
+    EXPECT_NE(journal[1].find("UInitialDownload()"), std::string::npos);
+    EXPECT_FALSE(handedOver);
+}
+
 }  // namespace
 }  // namespace services
