@@ -3,7 +3,8 @@
 
 Plays the product's web host for the client: the channel-guide page "/sports.html" with
 its style sheet and scripts (the files of --pages, default: the "pages" folder beside this
-script), small placeholder pages for the FAQ ("/sub_faq.shtml") and the sports section
+script), small placeholder pages for the FAQ ("/sub_faq.shtml", also below "/sports/"), the
+feedback page ("/feedback/index.php", its query logged) and the sports section
 ("/sports/"), stand-in on-demand programmes below "/vod/" (a few bytes each: the
 stand-in player plays nothing), the TV-wall guide "/tvwall.html" that the stand-in
 programme-data module points the player at, and the analytics endpoint "/a.gif" (a 1x1
@@ -66,6 +67,9 @@ FAQ = PLACEHOLDER % {"title": "常见问题", "body": (
     "<p><a href=\"/sports.html\">返回节目指南</a></p>")}
 SECTION = PLACEHOLDER % {"title": "Pelbo 体育", "body": (
     "<p>赛事专题即将上线。</p><p><a href=\"/sports.html\">返回节目指南</a></p>")}
+FEEDBACK = PLACEHOLDER % {"title": "意见反馈", "body": (
+    "<p>感谢您的反馈。我们已收到您的系统信息，以便更快找到问题。</p>"
+    "<p><a href=\"/sports.html\">返回节目指南</a></p>")}
 TVWALL = PLACEHOLDER % {"title": "电视墙", "body": "<p>%(selection)s</p>"}
 
 
@@ -170,8 +174,10 @@ class Handler(BaseHTTPRequestHandler):
             self.send_header("Content-Length", "0")
             self.end_headers()
             return
-        if path == "/sub_faq.shtml":
+        if path in ("/sub_faq.shtml", "/sports/sub_faq.shtml"):
             return self.send_simple(200, FAQ.encode("utf-8"), TYPES[".html"])
+        if path == "/feedback/index.php":
+            return self.send_simple(200, FEEDBACK.encode("utf-8"), TYPES[".html"])
         if path in ("/sports", "/sports/"):
             return self.send_simple(200, SECTION.encode("utf-8"), TYPES[".html"])
         if path == "/tvwall.html":
