@@ -14,6 +14,9 @@
 // Dialog templates
 #define IDD_MAIN 102
 #define IDD_FORCE_UPDATE 192
+#define IDD_ABOUT 170
+#define IDD_CLOSE_SETTING 180
+#define IDD_SETTING 181
 
 // Controls
 #define IDC_FORCE_NOTE 1035
@@ -22,6 +25,18 @@
 #define IDC_LOADING 1015
 #define IDC_EVENT_SOURCE 1001  // hosted control, not visible
 #define IDC_PLAYER 1012        // hosted player control
+#define IDC_CLOSE_PICTURE 1004  // the skinned dialogs' close picture
+#define IDC_ABOUT_VERSION 1014
+#define IDC_ABOUT_COPYRIGHT 1033
+#define IDC_PROMPT_EXIT 1018
+#define IDC_PROMPT_MINIMISE 1019
+#define IDC_PROMPT_DONT_ASK 1020
+#define IDC_SET_LOGON 1025
+#define IDC_SET_MINIMISE 1026
+#define IDC_SET_EXIT 32781
+#define IDC_SET_SKIN_FIRST 1028   // the skin with id 0
+#define IDC_SET_SKIN_SECOND 1029  // the skin with id 1
+#define IDC_SET_SKIN_OTHER 1030   // any other skin
 
 // Commands
 #define IDM_HIDE_TO_TRAY 32781
