@@ -5,12 +5,16 @@
 
 #include "app/CompanionModules.h"
 #include "app/ModuleRegistrar_win.h"
+#include "dialogs/CloseSetting_win.h"
 #include "dialogs/ForceUpdate_win.h"
+#include "dialogs/Setting_win.h"
+#include "mainwnd/StartupChoices.h"
 #include "mainwnd/TamriPlayerDlg_win.h"
 #include "platform/UpdatePlatform_win.h"
 #include "platform/Win32Platform_win.h"
 #include "res/resource.h"
 #include "services/UsageReports_win.h"
+#include "skin/SkinList.h"
 #include "update/FileVersionReader.h"
 #include "update/UpdateManager.h"
 #include "update/UpdateService.h"
@@ -41,6 +45,28 @@ std::wstring ExecutableFolder() {
     std::wstring folder(path, length < MAX_PATH ? length : 0);
     size_t slash = folder.find_last_of(L'\\');
     return slash == std::wstring::npos ? std::wstring() : folder.substr(0, slash + 1);
+}
+
+// A prompt ended from outside (the exit ends the window's dialogs with 0) is a cancel.
+mainwnd::ClosePromptChoice RunClosePrompt(ConfigStore& config, HWND owner,
+                                          const std::wstring& skinFolder) {
+    framework::CWnd parent(owner);
+    dialogs::CCloseSetting prompt(config, &parent);
+    prompt.SetSkinFolder(skinFolder);
+    if (prompt.DoModal() != IDOK) return mainwnd::ClosePromptChoice::kCancel;
+    return prompt.ExitChosen() ? mainwnd::ClosePromptChoice::kExit
+                               : mainwnd::ClosePromptChoice::kCloseAction;
+}
+
+bool RunSettingsDialog(ConfigStore& config, const std::wstring& programFolder, HWND owner,
+                       const std::wstring& skinFolder) {
+    framework::CWnd parent(owner);
+    dialogs::CSETTING settings(config, &parent);
+    settings.SetSkinFolder(skinFolder);
+    // Read afresh, so that a skin installed since the start is offered.
+    settings.SetSkinList(
+        skin::BuildSkinList(config.Services().files, programFolder + mainwnd::kSkinBase, L"xml"));
+    return settings.DoModal() == IDOK;
 }
 
 // The update client of the process with the Win32 services it reaches. Its threads may
@@ -131,6 +157,12 @@ BOOL CTamriPlayerApp::InitInstance() {
         version.LoadSelf();
         return ::services::SystemReport(
             ::services::GatherSystemFacts(*m_config, version.ClientVersionString()));
+    };
+    services.closePrompt = [this](HWND owner, const std::wstring& skinFolder) {
+        return RunClosePrompt(*m_config, owner, skinFolder);
+    };
+    services.settingsDialog = [this](HWND owner, const std::wstring& skinFolder) {
+        return RunSettingsDialog(*m_config, m_programFolder, owner, skinFolder);
     };
     mainwnd::CTamriPlayerDlg dialog(std::move(services));
     m_pMainWnd = &dialog;
