@@ -225,6 +225,36 @@ TEST_F(DialogChoicesTest, SettingsWriteOnlyWhatChanged) {
     EXPECT_EQ(Warnings(), 0u);
 }
 
+// A user without write rights sees a warning for any write: OK without a change shows none.
+TEST_F(DialogChoicesTest, SettingsUnchangedWriteNothing) {
+    struct Case {
+        const char* name;
+        std::optional<std::uint32_t> closeAction, skin;
+        std::optional<std::wstring> run;
+    } cases[] = {
+        {"tray, second skin, log-on", 2, 1, kQuoted},
+        {"exit, third skin, older log-on", 1, 2, kProgram + L" /start"},
+        {"nothing stored", std::nullopt, std::nullopt, std::nullopt},
+        {"unlisted skin", 2, 9, std::nullopt},
+    };
+    const skin::SkinList list = Skins({0, 1, 2});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake.Registry().DeleteTree(kUser, kOther);
+        fake.Registry().DeleteTree(kUser, kSkin);
+        fake.Registry().DeleteTree(kUser, kRun);
+        if (c.closeAction) fake.Registry().PutDword(kUser, kOther, L"CloseAction", *c.closeAction);
+        if (c.skin) fake.Registry().PutDword(kUser, kSkin, L"Skin", *c.skin);
+        if (c.run) fake.Registry().PutString(kUser, kRun, L"Pelbo", *c.run);
+        fake.Registry().SetReadOnly(true);
+        const SettingsShown shown = ReadSettings(config, list, kProgram);
+        WriteSettings(config, shown, {shown.exitOnClose, shown.checkedSkin, shown.startAtLogOn},
+                      kProgram);
+        fake.Registry().SetReadOnly(false);
+        EXPECT_EQ(Warnings(), 0u);
+    }
+}
+
 TEST_F(DialogChoicesTest, LogOnStateShownFromTheRunValue) {
     struct Case {
         const char* name;
