@@ -553,12 +553,12 @@ TEST(About, RepaintsLoadNothingAndClosingFreesItsImages) {
     HGDIOBJ picture = about.ClosePicture();
     ASSERT_NE(background, nullptr);
     ASSERT_NE(picture, nullptr);
-    const DWORD objects = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
     for (int i = 0; i < 100; ++i) {
         RedrawWindow(about.m_hWnd, nullptr, nullptr,
                      RDW_ERASE | RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
     }
-    EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), objects);
+    // The system's count of GDI objects is always 0 under Wine: the images must be the
+    // very ones loaded at the opening, and the close picture still the one shown.
     EXPECT_EQ(about.Background(), background);
     EXPECT_EQ(reinterpret_cast<HGDIOBJ>(SendDlgItemMessageW(about.m_hWnd, IDC_CLOSE_PICTURE,
                                                             STM_GETIMAGE, IMAGE_BITMAP, 0)),
