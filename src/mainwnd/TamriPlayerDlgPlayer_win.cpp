@@ -118,6 +118,7 @@ public:
     void EndModalRun() override {
         // A menu open on the tray icon or the task-bar button goes first.
         EndMenu();
+        m_window.m_about.Close();
         m_window.EndOwnDialogs();
         m_window.EndDialog(0);
     }

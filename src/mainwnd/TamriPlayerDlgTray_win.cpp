@@ -119,7 +119,9 @@ void CTamriPlayerDlg::OpenOfficialSite() {
     }
 }
 
-void CTamriPlayerDlg::OpenAboutBox() {}
+void CTamriPlayerDlg::OpenAboutBox() {
+    if (!m_closing) m_about.Open(m_hWnd, m_programFolder + m_skinFolder);
+}
 
 void CTamriPlayerDlg::ShowTaskbarMenu() {
     POINT at = {};

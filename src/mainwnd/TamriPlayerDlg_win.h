@@ -14,6 +14,7 @@
 
 #include "app/CommandLine.h"
 #include "app/ConfigStore.h"
+#include "dialogs/About_win.h"
 #include "framework/BrowserHost_win.h"
 #include "framework/Dialog_win.h"
 #include "framework/ToolTipCtrl_win.h"
@@ -267,6 +268,7 @@ private:
     framework::CToolTipCtrl m_tips;
     TrayIcon m_tray;
     TrayClicks m_trayClicks;
+    dialogs::CAbout m_about;  // modeless, at most one
     POINT m_trayMenuPoint = {};
     UINT m_taskbarCreated = 0;  // the shell's restart message
     app::StartSwitches m_switches;

@@ -543,6 +543,67 @@ TEST_F(MainWindow, TheTrayIconComesBackWhenTheShellRestarts) {
     EXPECT_TRUE(e2e::WaitUntil([&] { return e2e::TrayIconExists(m_main, kTrayIconId); }, kWait));
 }
 
+// --- The about box ---------------------------------------------------------------------
+
+struct OwnedSearch {
+    HWND owner;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectOwnedDialog(HWND window, LPARAM lParam) {
+    auto* search = reinterpret_cast<OwnedSearch*>(lParam);
+    if (GetWindow(window, GW_OWNER) == search->owner && IsWindowVisible(window) &&
+        ClassName(window) == L"#32770") {
+        search->found.push_back(window);
+    }
+    return TRUE;
+}
+
+// The dialogs the main window shows over itself.
+std::vector<HWND> OwnedDialogs(HWND main) {
+    OwnedSearch search{main, {}};
+    EnumWindows(CollectOwnedDialog, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+double CpuSeconds(HANDLE process) {
+    FILETIME created, exited, kernel, user;
+    if (!GetProcessTimes(process, &created, &exited, &kernel, &user)) return -1;
+    const auto seconds = [](const FILETIME& time) {
+        return (static_cast<double>(time.dwHighDateTime) * 4294967296.0 + time.dwLowDateTime) / 1e7;
+    };
+    return seconds(kernel) + seconds(user);
+}
+
+TEST_F(MainWindow, TheAboutBoxOpensOnceAndRestsWhileOpenAndTheExitClosesIt) {
+    StartClient();
+    if (HasFatalFailure()) return;
+    PostMessageW(m_main, WM_COMMAND, 32777, 0);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return OwnedDialogs(m_main).size() == 1; }, kWait));
+    HWND first = OwnedDialogs(m_main)[0];
+    PostMessageW(m_main, WM_COMMAND, 32777, 0);
+    // The second opening replaces the first box.
+    ASSERT_TRUE(e2e::WaitUntil([&] { return !IsWindow(first); }, kWait));
+    ASSERT_TRUE(e2e::WaitUntil([&] { return OwnedDialogs(m_main).size() == 1; }, kWait));
+    e2e::SaveScreenshot(e2e::ScreenshotFolder() + L"about-over-main.png");
+
+    // A box that painted itself over and over would burn the processor and pile up
+    // objects while it is left alone.
+    Sleep(500);
+    const e2e::GuiObjects before = e2e::CountGuiObjects(m_client.Handle(), m_client.Id());
+    const double cpuBefore = CpuSeconds(m_client.Handle());
+    Sleep(2000);
+    const double cpuUsed = CpuSeconds(m_client.Handle()) - cpuBefore;
+    const e2e::GuiObjects after = e2e::CountGuiObjects(m_client.Handle(), m_client.Id());
+    ASSERT_GT(before.gdi, 0);
+    EXPECT_LT(cpuUsed, 0.5);
+    EXPECT_EQ(after.gdi, before.gdi);
+    EXPECT_EQ(after.user, before.user);
+
+    PostMessageW(m_main, WM_COMMAND, kTrayExitCommand, 0);
+    EXPECT_TRUE(m_client.WaitForExit(kWait));
+}
+
 // --- The exit sequence -----------------------------------------------------------------
 
 enum class Trigger { WindowMessage, ThreadMessage };
