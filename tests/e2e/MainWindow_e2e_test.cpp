@@ -543,6 +543,76 @@ TEST_F(MainWindow, TheTrayIconComesBackWhenTheShellRestarts) {
     EXPECT_TRUE(e2e::WaitUntil([&] { return e2e::TrayIconExists(m_main, kTrayIconId); }, kWait));
 }
 
+// --- Pages opened in the user's browser -------------------------------------------------
+
+// Registers the address recorder as the handler of http addresses for as long as it
+// lives (the machine's class: Wine does not let a user's class override it), and reads
+// what it was asked to open.
+class BrowserStandIn {
+public:
+    BrowserStandIn() : m_record(e2e::TempFolder(L"pelbo-browser") + L"\\addresses.txt") {
+        wchar_t previous[1024] = {};
+        DWORD size = sizeof(previous);
+        if (RegGetValueW(HKEY_CLASSES_ROOT, kCommandKey, nullptr, RRF_RT_REG_SZ, nullptr, previous,
+                         &size) == ERROR_SUCCESS) {
+            m_previous = previous;
+            m_hadPrevious = true;
+        }
+        const std::wstring command =
+            L"\"" + e2e::ExecutableFolder() + L"address_recorder.exe\" \"%1\"";
+        SetCommand(command);
+        SetEnvironmentVariableW(L"PELBO_ADDRESS_RECORD", m_record.c_str());
+    }
+    ~BrowserStandIn() {
+        if (m_hadPrevious) {
+            SetCommand(m_previous);
+        } else {
+            RegDeleteKeyValueW(HKEY_CLASSES_ROOT, kCommandKey, nullptr);
+        }
+        SetEnvironmentVariableW(L"PELBO_ADDRESS_RECORD", nullptr);
+        DeleteFileW(m_record.c_str());
+    }
+    BrowserStandIn(const BrowserStandIn&) = delete;
+    BrowserStandIn& operator=(const BrowserStandIn&) = delete;
+
+    std::vector<std::string> Addresses() const {
+        std::vector<std::string> lines;
+        FILE* f = _wfopen(m_record.c_str(), L"rb");
+        if (!f) return lines;
+        char buffer[4096];
+        while (fgets(buffer, sizeof(buffer), f)) {
+            std::string line(buffer);
+            while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+            lines.push_back(line);
+        }
+        fclose(f);
+        return lines;
+    }
+
+private:
+    static void SetCommand(const std::wstring& command) {
+        RegSetKeyValueW(HKEY_CLASSES_ROOT, kCommandKey, nullptr, REG_SZ, command.c_str(),
+                        static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
+    }
+
+    static constexpr const wchar_t* kCommandKey = L"http\\shell\\open\\command";
+    std::wstring m_record;
+    std::wstring m_previous;
+    bool m_hadPrevious = false;
+};
+
+TEST_F(MainWindow, TheOfficialSiteOpensInTheUsersBrowser) {
+    BrowserStandIn browser;
+    StartClient();
+    if (HasFatalFailure()) return;
+    PostMessageW(m_main, WM_COMMAND, 32776, 0);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return !browser.Addresses().empty(); }, kWait));
+    const std::vector<std::string> addresses = browser.Addresses();
+    ASSERT_EQ(addresses.size(), 1u);
+    EXPECT_EQ(addresses[0], Utf8(std::wstring(PELBO_WEB_HOST) + L"/sports/"));
+    EXPECT_TRUE(m_client.Running());
+}
+
 // --- The about box ---------------------------------------------------------------------
 
 struct OwnedSearch {
