@@ -1,11 +1,13 @@
 #include "Driver_win.h"
 
+#include <commctrl.h>
 #include <shellapi.h>
 #include <shlobj.h>
 #include <winternl.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cwchar>
 
 #include "player/PlayerDispatchIds.h"
 
@@ -21,6 +23,16 @@ bool Process::Start(const std::wstring& exe, const std::wstring& arguments) {
     if (!arguments.empty()) commandLine += L" " + arguments;
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
+    return CreateProcessW(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                          nullptr, &startup, &m_info) != FALSE;
+}
+
+bool Process::StartOnDesktop(const std::wstring& exe, const std::wstring& desktop) {
+    std::wstring commandLine = L"\"" + exe + L"\"";
+    std::wstring desktopName = desktop;
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    startup.lpDesktop = &desktopName[0];
     return CreateProcessW(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
                           nullptr, &startup, &m_info) != FALSE;
 }
@@ -169,6 +181,45 @@ bool SaveScreenshot(const std::wstring& path) {
     file.bfSize = file.bfOffBits + imageSize;
     bool ok = false;
     if (FILE* f = _wfopen(path.c_str(), L"wb")) {
+        ok = fwrite(&file, sizeof(file), 1, f) == 1 &&
+             fwrite(&info.bmiHeader, sizeof(BITMAPINFOHEADER), 1, f) == 1 &&
+             fwrite(bits, imageSize, 1, f) == 1;
+        fclose(f);
+    }
+    DeleteDC(memory);
+    DeleteObject(bitmap);
+    ReleaseDC(nullptr, screen);
+    return ok;
+}
+
+bool SaveScreenArea(const RECT& wanted, const std::wstring& path) {
+    const RECT screenRect = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    RECT area = {};
+    if (!IntersectRect(&area, &wanted, &screenRect)) return false;
+    const int width = area.right - area.left;
+    const int height = area.bottom - area.top;
+    HDC screen = GetDC(nullptr);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC memory = CreateCompatibleDC(screen);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
+    SelectObject(memory, old);
+    const DWORD stride = ((width * 3 + 3) / 4) * 4;
+    const DWORD imageSize = stride * height;
+    BITMAPFILEHEADER file = {};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
+    file.bfSize = file.bfOffBits + imageSize;
+    bool ok = false;
+    if (FILE* f = bits ? _wfopen(path.c_str(), L"wb") : nullptr) {
         ok = fwrite(&file, sizeof(file), 1, f) == 1 &&
              fwrite(&info.bmiHeader, sizeof(BITMAPINFOHEADER), 1, f) == 1 &&
              fwrite(bits, imageSize, 1, f) == 1;
@@ -492,6 +543,145 @@ GuiObjects CountGuiObjects(HANDLE process, DWORD processId) {
     objects.gdi = gdi != 0 ? static_cast<long>(gdi) : CountGdiHandleTable(process);
     objects.user = user != 0 ? static_cast<long>(user) : CountWindows(processId);
     return objects;
+}
+
+// --- Real mouse input ------------------------------------------------------------------
+
+namespace {
+
+bool SendMouse(DWORD flags, LONG dx = 0, LONG dy = 0) {
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = dx;
+    input.mi.dy = dy;
+    input.mi.dwFlags = flags;
+    return SendInput(1, &input, sizeof(INPUT)) == 1;
+}
+
+// Absolute input counts 65536 steps across the screen and the system takes the pixel
+// dx * width / 65536: rounding the step up lands on the pixel itself.
+LONG AbsoluteStep(LONG pixel, int extent) {
+    return static_cast<LONG>((static_cast<long long>(pixel) * 65536 + extent - 1) / extent);
+}
+
+}  // namespace
+
+bool MouseMoveTo(POINT screen) {
+    const int width = GetSystemMetrics(SM_CXSCREEN);
+    const int height = GetSystemMetrics(SM_CYSCREEN);
+    if (width <= 0 || height <= 0) return false;
+    if (!SendMouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, AbsoluteStep(screen.x, width),
+                   AbsoluteStep(screen.y, height))) {
+        return false;
+    }
+    return WaitUntil(
+        [&] {
+            POINT now = {};
+            return GetCursorPos(&now) && now.x == screen.x && now.y == screen.y;
+        },
+        2000);
+}
+
+bool MouseLeftDown() { return SendMouse(MOUSEEVENTF_LEFTDOWN); }
+
+bool MouseLeftUp() { return SendMouse(MOUSEEVENTF_LEFTUP); }
+
+bool MouseClick(POINT screen) { return MouseMoveTo(screen) && MouseLeftDown() && MouseLeftUp(); }
+
+bool MouseDoubleClick(POINT screen) {
+    return MouseMoveTo(screen) && MouseLeftDown() && MouseLeftUp() && MouseLeftDown() &&
+           MouseLeftUp();
+}
+
+// --- Tooltips and regions --------------------------------------------------------------
+
+namespace {
+
+struct TooltipSearch {
+    HWND owner;
+    HWND found;
+};
+
+BOOL CALLBACK FindTooltip(HWND hwnd, LPARAM lParam) {
+    auto* search = reinterpret_cast<TooltipSearch*>(lParam);
+    wchar_t name[64] = {};
+    GetClassNameW(hwnd, name, 64);
+    if (_wcsicmp(name, L"tooltips_class32") != 0) return TRUE;
+    if (GetWindow(hwnd, GW_OWNER) != search->owner) return TRUE;
+    search->found = hwnd;
+    return FALSE;
+}
+
+}  // namespace
+
+HWND FindOwnedTooltip(HWND owner) {
+    TooltipSearch search{owner, nullptr};
+    EnumWindows(FindTooltip, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+bool ReadTooltipText(HANDLE process, HWND tooltip, HWND toolWindow, UINT_PTR toolId,
+                     std::wstring& text) {
+    // The tooltip writes into the buffer the tool information names, so both live in the
+    // tooltip's process; a message between processes carries the pointers as they are.
+    constexpr size_t kChars = 1024;
+    constexpr size_t kBytes = sizeof(TOOLINFOW) + kChars * sizeof(wchar_t);
+    auto* remote = static_cast<BYTE*>(
+        VirtualAllocEx(process, nullptr, kBytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    if (!remote) return false;
+    std::vector<BYTE> block(kBytes, 0);
+    auto* info = reinterpret_cast<TOOLINFOW*>(block.data());
+    info->cbSize = sizeof(TOOLINFOW);
+    info->hwnd = toolWindow;
+    info->uId = toolId;
+    info->lpszText = reinterpret_cast<wchar_t*>(remote + sizeof(TOOLINFOW));
+    SIZE_T done = 0;
+    bool ok = WriteProcessMemory(process, remote, block.data(), kBytes, &done) && done == kBytes;
+    DWORD_PTR answer = 0;
+    ok = ok && SendMessageTimeoutW(tooltip, TTM_GETTEXTW, kChars, reinterpret_cast<LPARAM>(remote),
+                                   SMTO_ABORTIFHUNG, 5000, &answer) != 0;
+    ok = ok && ReadProcessMemory(process, remote, block.data(), kBytes, &done) && done == kBytes;
+    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    if (!ok) return false;
+    const auto* chars = reinterpret_cast<const wchar_t*>(block.data() + sizeof(TOOLINFOW));
+    text.assign(chars, wcsnlen(chars, kChars));
+    return true;
+}
+
+bool ReadWindowRegion(HWND window, WindowRegion& region) {
+    HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+    if (!rgn) return false;
+    const int kind = GetWindowRgn(window, rgn);
+    bool ok = kind == SIMPLEREGION || kind == COMPLEXREGION;
+    if (ok) {
+        ok = GetRgnBox(rgn, &region.box) != 0;
+        RECT rect = {};
+        GetWindowRect(window, &rect);
+        region.topLeftInside = PtInRegion(rgn, 0, 0) != FALSE;
+        region.bottomRightInside =
+            PtInRegion(rgn, rect.right - rect.left - 1, rect.bottom - rect.top - 1) != FALSE;
+    }
+    DeleteObject(rgn);
+    return ok;
+}
+
+// --- Other desktops --------------------------------------------------------------------
+
+HWND WaitForWindowOnDesktop(const std::wstring& desktop, const std::wstring& title, DWORD timeoutMs,
+                            DWORD processId) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        // The desktop comes into being with the first process started on it.
+        if (HDESK handle =
+                OpenDesktopW(desktop.c_str(), 0, FALSE, DESKTOP_READOBJECTS | DESKTOP_ENUMERATE)) {
+            FindState state{&title, processId, nullptr};
+            EnumDesktopWindows(handle, FindByTitle, reinterpret_cast<LPARAM>(&state));
+            CloseDesktop(handle);
+            if (state.found) return state.found;
+        }
+        if (GetTickCount() - start > timeoutMs) return nullptr;
+        PumpFor(50);
+    }
 }
 
 }  // namespace e2e

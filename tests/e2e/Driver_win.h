@@ -19,6 +19,9 @@ public:
     Process& operator=(const Process&) = delete;
 
     bool Start(const std::wstring& exe, const std::wstring& arguments = L"");
+    // Starts it on a named desktop of the window station (under Wine a desktop window of
+    // its own, sized by HKCU\Software\Wine\Explorer\Desktops, value `desktop`).
+    bool StartOnDesktop(const std::wstring& exe, const std::wstring& desktop);
     // True when the process ended within the time; its exit code goes to `exitCode`.
     bool WaitForExit(DWORD timeoutMs, DWORD* exitCode = nullptr);
     bool Running() const;
@@ -49,6 +52,8 @@ std::wstring WindowText(HWND hwnd);
 
 // Saves the whole screen as a 24-bit BMP file.
 bool SaveScreenshot(const std::wstring& path);
+// Saves an area of the screen (clipped to it) as a 24-bit BMP file.
+bool SaveScreenArea(const RECT& area, const std::wstring& path);
 
 // Files and folders.
 std::wstring ExecutableFolder();  // with a trailing backslash
@@ -127,5 +132,37 @@ struct GuiObjects {
     long user = -1;
 };
 GuiObjects CountGuiObjects(HANDLE process, DWORD processId);
+
+// --- Real mouse input and what the frame shows ----------------------------------------
+
+// Moves the cursor to a screen point as real input; true when the cursor got there.
+bool MouseMoveTo(POINT screen);
+// Presses or lets go of the left button where the cursor is, as real input.
+bool MouseLeftDown();
+bool MouseLeftUp();
+// Moves there, presses and lets go.
+bool MouseClick(POINT screen);
+// Two clicks within the double-click time and distance.
+bool MouseDoubleClick(POINT screen);
+
+// The tooltip window a window of another process owns (class tooltips_class32), or null.
+HWND FindOwnedTooltip(HWND owner);
+// The text of the tool (`toolWindow`, `toolId`) of a tooltip of another process, read
+// through a buffer in that process; false when it could not be read.
+bool ReadTooltipText(HANDLE process, HWND tooltip, HWND toolWindow, UINT_PTR toolId,
+                     std::wstring& text);
+
+// The window's region: its bounding box in window coordinates and whether the window's
+// own top-left pixel lies in it (false for rounded corners). False when the window has none.
+struct WindowRegion {
+    RECT box = {};
+    bool topLeftInside = false;
+    bool bottomRightInside = false;
+};
+bool ReadWindowRegion(HWND window, WindowRegion& region);
+
+// WaitForWindow for the top-level windows of another desktop.
+HWND WaitForWindowOnDesktop(const std::wstring& desktop, const std::wstring& title, DWORD timeoutMs,
+                            DWORD processId = 0);
 
 }  // namespace e2e
