@@ -279,11 +279,27 @@ protected:
 
     bool Foreground() { return e2e::BringToFront(m_main, kWait); }
 
-    // A pressed button is held a moment, as a person holds it, before the cursor moves
-    // on: sent at once, a press on close, a move and a release on the first slot ended
-    // the program under Wine as a click on close would.
-    static void HoldButton() {
-        e2e::WaitUntil([] { return false; }, 400);
+    // Presses a caption button where the cursor is and waits until the window shows it
+    // pressed, so that the next move comes after the press was taken: sent at once, a
+    // press on close, a move and a release on the first slot ended the program under
+    // Wine as a click on close would.
+    bool PressCaptionButton(const CaptionPoints& points) {
+        const RECT area = points.ButtonArea(m_main);
+        const std::vector<COLORREF> before = ScreenPixels(area);
+        return e2e::MouseLeftDown() &&
+               e2e::WaitUntil([&] { return ScreenPixels(area) != before; }, kWait);
+    }
+
+    // The client holds the mouse (a drag it started) or holds it no more.
+    bool WaitForCapture(bool held) {
+        return e2e::WaitUntil(
+            [&] {
+                GUITHREADINFO gui = {};
+                gui.cbSize = sizeof(gui);
+                return GetGUIThreadInfo(GetWindowThreadProcessId(m_main, nullptr), &gui) &&
+                       (gui.hwndCapture == m_main) == held;
+            },
+            kWait);
     }
 
     // Hovers over a point as a person would arrive there: from a pixel beside it.
@@ -302,6 +318,19 @@ protected:
             return L"<tooltip text unreadable>";
         }
         return text;
+    }
+
+    // The tooltip's text once the client has taken the last mouse move.
+    void ExpectTip(const std::wstring& expected) {
+        std::wstring last;
+        const bool came = e2e::WaitUntil(
+            [&] {
+                last = TipText();
+                return last == expected;
+            },
+            kWait);
+        EXPECT_TRUE(came) << "tooltip \"" << Utf8(last) << "\", expected \"" << Utf8(expected)
+                          << "\"";
     }
 
     void Click(POINT point) {
@@ -577,6 +606,48 @@ TEST_F(WindowFrame, ModeWordsSetTheRectangleStyleAndRegion) {
     }
 }
 
+// In mini mode the window has no caption: a press on the player and a move drag the
+// whole window along, and a press let go where it was leaves the window in place.
+TEST_F(WindowFrame, MiniWindowFollowsADragOnThePlayer) {
+    StartClient();
+    if (HasFatalFailure()) return;
+    InjectWord(L"mini");
+    if (HasFatalFailure()) return;
+    SettleWindow();
+    ASSERT_TRUE(Foreground());
+    const RECT start = WindowRect(m_main);
+    const RECT player = WindowRect(m_player);
+    const POINT grip = {(player.left + player.right) / 2, (player.top + player.bottom) / 2};
+
+    // Pressed, moved in steps and let go: the window moves by as much as the cursor.
+    ASSERT_TRUE(e2e::MouseMoveTo(grip));
+    ASSERT_TRUE(e2e::MouseLeftDown());
+    ASSERT_TRUE(WaitForCapture(true)) << "the player's press did not start a drag";
+    const POINT steps[] = {{3, 2}, {10, 5}, {25, 15}, {60, -40}};
+    for (const POINT& step : steps) {
+        ASSERT_TRUE(e2e::MouseMoveTo({grip.x + step.x, grip.y + step.y}));
+        // The window follows once the client has taken the move.
+        EXPECT_TRUE(e2e::WaitUntil(
+            [&] {
+                const RECT now = WindowRect(m_main);
+                return now.left == start.left + step.x && now.top == start.top + step.y;
+            },
+            kWait))
+            << "cursor moved by (" << step.x << "," << step.y << "), window at "
+            << Describe(WindowRect(m_main)) << " from " << Describe(start);
+    }
+    ASSERT_TRUE(e2e::MouseLeftUp());
+    // The release gives the mouse back.
+    EXPECT_TRUE(WaitForCapture(false));
+    const RECT rect = WindowRect(m_main);
+    EXPECT_EQ(rect.left, start.left + 60) << Describe(rect) << " was " << Describe(start);
+    EXPECT_EQ(rect.top, start.top - 40) << Describe(rect) << " was " << Describe(start);
+    EXPECT_EQ(Width(rect), Width(start));
+    EXPECT_EQ(Height(rect), Height(start));
+    EXPECT_FALSE(HasCaption(m_main));
+    ExpectRegion(true);
+}
+
 // --- Caption buttons under real input --------------------------------------------------
 
 struct TipCase {
@@ -604,7 +675,7 @@ TEST_F(WindowFrame, HoveringEachCaptionButtonSetsItsTooltip) {
         SCOPED_TRACE(c.name);
         Hover(points.Of(m_main, c.button));
         if (HasFatalFailure()) return;
-        EXPECT_EQ(Utf8(TipText()), Utf8(c.tip));
+        ExpectTip(c.tip);
     }
     // Hovering changes nothing about the window.
     EXPECT_FALSE(IsZoomed(m_main));
@@ -628,7 +699,7 @@ TEST_F(WindowFrame, MaximiseAndRestoreButtonSwitchesTheWindowAndItsTooltip) {
     ExpectRegion(false);
     Hover(points.Of(m_main, Button::Close));
     Hover(points.Of(m_main, Button::Maximise));
-    EXPECT_EQ(Utf8(TipText()), Utf8(L"向下还原"));
+    ExpectTip(L"向下还原");
 
     Click(points.Of(m_main, Button::Maximise));
     ASSERT_TRUE(e2e::WaitUntil([&] { return !IsZoomed(m_main); }, kWait));
@@ -639,7 +710,7 @@ TEST_F(WindowFrame, MaximiseAndRestoreButtonSwitchesTheWindowAndItsTooltip) {
     ExpectRegion(false);
     Hover(points.Of(m_main, Button::Close));
     Hover(points.Of(m_main, Button::Maximise));
-    EXPECT_EQ(Utf8(TipText()), Utf8(L"最大化"));
+    ExpectTip(L"最大化");
 }
 
 TEST_F(WindowFrame, TopmostButtonTogglesAndTellsThePlayer) {
@@ -651,15 +722,13 @@ TEST_F(WindowFrame, TopmostButtonTogglesAndTellsThePlayer) {
         SCOPED_TRACE(topmost ? "on" : "off");
         const size_t from = Mark();
         Click(points.Of(m_main, Button::Topmost));
-        Settle();
-        EXPECT_EQ(IsTopmost(m_main), topmost);
-        const std::vector<Journal::Line> lines = m_journal->Lines();
+        EXPECT_TRUE(e2e::WaitUntil([&] { return IsTopmost(m_main) == topmost; }, kWait));
         const std::string told = topmost ? "\"topmost\"" : "\"notopmost\"";
-        EXPECT_LT(Journal::Find(lines, "core", "method 130 (80, " + told + ")", from), lines.size())
-            << Journal::Dump(lines, from);
+        EXPECT_TRUE(m_journal->WaitFor("core", "method 130 (80, " + told + ")", from, kWait))
+            << Journal::Dump(m_journal->Lines(), from);
         Hover(points.Of(m_main, Button::Minimise));
         Hover(points.Of(m_main, Button::Topmost));
-        EXPECT_EQ(Utf8(TipText()), Utf8(topmost ? L"取消置顶" : L"置顶"));
+        ExpectTip(topmost ? L"取消置顶" : L"置顶");
     }
     const RECT rect = WindowRect(m_main);
     EXPECT_TRUE(EqualRect(&rect, &m_start)) << Describe(rect);
@@ -685,13 +754,15 @@ TEST_F(WindowFrame, PressOnAButtonReleasedElsewhereDoesNothing) {
     const CaptionPoints points{MeasureSkin(L"black")};
     for (Button pressed : {Button::Close, Button::Minimise, Button::Maximise}) {
         SCOPED_TRACE(static_cast<int>(pressed));
-        ASSERT_TRUE(e2e::MouseMoveTo(points.Of(m_main, pressed)));
-        ASSERT_TRUE(e2e::MouseLeftDown());
-        HoldButton();
+        Hover(points.Of(m_main, pressed));
+        ASSERT_TRUE(PressCaptionButton(points)) << "the button is not drawn pressed";
         ASSERT_TRUE(e2e::MouseMoveTo(points.Of(m_main, Button::FirstSlot)));
         ASSERT_TRUE(e2e::MouseLeftUp());
-        SettleWindow();
-        Settle();
+        // Input is taken in order: once a later hover shows its tip, the release is done.
+        Hover(points.Of(m_main, Button::Topmost));
+        ExpectTip(L"置顶");
+        Hover(points.Of(m_main, Button::FirstSlot));
+        ExpectTip(L"");
         EXPECT_TRUE(m_client.Running());
         EXPECT_TRUE(IsWindowVisible(m_main));
         EXPECT_FALSE(IsIconic(m_main));
@@ -769,10 +840,11 @@ TEST_F(WindowFrame, SidePanelToggleCollapsesAndExpandsByThePageWidth) {
     ASSERT_TRUE(Foreground());
     HWND toggle = GetDlgItem(m_main, kToggleId);
     ASSERT_NE(toggle, nullptr);
-    auto clickToggle = [&] {
+    auto clickToggle = [&](int width) {
         RECT rect = WindowRect(toggle);
         Click({(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
-        Settle();
+        EXPECT_TRUE(e2e::WaitUntil([&] { return Width(WindowRect(m_main)) == width; }, kWait))
+            << Describe(WindowRect(m_main));
         SettleWindow();
     };
     auto playerWidth = [&] {
@@ -781,7 +853,7 @@ TEST_F(WindowFrame, SidePanelToggleCollapsesAndExpandsByThePageWidth) {
     };
     RECT client = {};
 
-    clickToggle();
+    clickToggle(Width(m_start) - kPageWidth);
     RECT rect = WindowRect(m_main);
     EXPECT_EQ(Width(rect), Width(m_start) - kPageWidth) << Describe(rect);
     EXPECT_EQ(Height(rect), Height(m_start));
@@ -792,7 +864,7 @@ TEST_F(WindowFrame, SidePanelToggleCollapsesAndExpandsByThePageWidth) {
     EXPECT_EQ(playerWidth(), client.right - kPanelGap - 2);
     ExpectRegion(false);
 
-    clickToggle();
+    clickToggle(Width(m_start));
     rect = WindowRect(m_main);
     EXPECT_TRUE(EqualRect(&rect, &m_start)) << Describe(rect) << " opened " << Describe(m_start);
     GetClientRect(m_main, &client);
@@ -810,10 +882,14 @@ TEST_F(WindowFrame, SidePanelToggleWhileMaximisedKeepsTheSizeAndRestoreReconcile
     const RECT maximised = WindowRect(m_main);
     HWND toggle = GetDlgItem(m_main, kToggleId);
     ASSERT_NE(toggle, nullptr);
-    // Collapsed while maximised: the window stays as it is.
+    // Collapsed while maximised: the player takes the page's place, the window stays.
+    RECT client = {};
+    GetClientRect(m_main, &client);
     RECT at = WindowRect(toggle);
     Click({(at.left + at.right) / 2, (at.top + at.bottom) / 2});
-    Settle();
+    EXPECT_TRUE(e2e::WaitUntil(
+        [&] { return Width(WindowRect(m_player)) == client.right - kPanelGap - 2; }, kWait))
+        << "player " << Describe(WindowRect(m_player));
     SettleWindow();
     RECT rect = WindowRect(m_main);
     EXPECT_TRUE(EqualRect(&rect, &maximised)) << Describe(rect);
@@ -822,8 +898,8 @@ TEST_F(WindowFrame, SidePanelToggleWhileMaximisedKeepsTheSizeAndRestoreReconcile
     // Restored, the window takes the collapsed panel's width once.
     Click(points.Of(m_main, Button::Maximise));
     ASSERT_TRUE(e2e::WaitUntil([&] { return !IsZoomed(m_main); }, kWait));
-    SettleWindow();
-    Settle();
+    EXPECT_TRUE(e2e::WaitUntil(
+        [&] { return Width(WindowRect(m_main)) == Width(m_start) - kPageWidth; }, kWait));
     SettleWindow();
     rect = WindowRect(m_main);
     EXPECT_EQ(Width(rect), Width(m_start) - kPageWidth) << Describe(rect);
@@ -856,6 +932,14 @@ std::wstring DownloadFolder() {
     return folder + L"\\";
 }
 
+// Whether the update button's place looks other than the plain caption left of it.
+bool UpdateButtonDrawn(HWND window, const CaptionPoints& points) {
+    const RECT area = points.UpdateArea(window);
+    RECT left = area;
+    OffsetRect(&left, -(area.right - area.left), 0);
+    return ScreenPixels(area) != ScreenPixels(left);
+}
+
 TEST_P(WindowFrameUpdateButton, IsOfferedOnlyForAWaitingSetup) {
     const UpdateCase& c = GetParam();
     const std::wstring setup = DownloadFolder() + L"pelbo-frame-setup.exe";
@@ -869,7 +953,8 @@ TEST_P(WindowFrameUpdateButton, IsOfferedOnlyForAWaitingSetup) {
     ASSERT_TRUE(Foreground());
     const CaptionPoints points{MeasureSkin(L"black")};
     SettleWindow();
-    const std::vector<COLORREF> offered = ScreenPixels(points.UpdateArea(m_main));
+    EXPECT_TRUE(e2e::WaitUntil([&] { return UpdateButtonDrawn(m_main, points); }, kWait))
+        << "a waiting setup shows the update button";
 
     if (c.state == UpdateState::FileMissing) {
         ASSERT_TRUE(DeleteFileW(setup.c_str()));
@@ -886,8 +971,9 @@ TEST_P(WindowFrameUpdateButton, IsOfferedOnlyForAWaitingSetup) {
     e2e::MouseMoveTo(points.Empty(m_main));
     RedrawWindow(m_main, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
     SettleWindow();
-    const std::vector<COLORREF> after = ScreenPixels(points.UpdateArea(m_main));
-    EXPECT_EQ(after == offered, c.starts) << "the update button is drawn only while offered";
+    EXPECT_TRUE(
+        e2e::WaitUntil([&] { return UpdateButtonDrawn(m_main, points) == c.starts; }, kWait))
+        << "the update button is drawn only while offered";
     EXPECT_TRUE(m_client.Running());
     DeleteFileW(marker.c_str());
     DeleteFileW(setup.c_str());
@@ -909,10 +995,7 @@ TEST_F(WindowFrame, NoUpdateButtonWithoutARecordedSetup) {
     const CaptionPoints points{MeasureSkin(L"black")};
     SettleWindow();
     // Where the button would be, the caption looks as the caption left of it does.
-    const RECT area = points.UpdateArea(m_main);
-    RECT left = area;
-    OffsetRect(&left, -Width(area), 0);
-    EXPECT_EQ(ScreenPixels(area), ScreenPixels(left));
+    EXPECT_FALSE(UpdateButtonDrawn(m_main, points));
 }
 
 // --- GUI objects -----------------------------------------------------------------------
@@ -1030,14 +1113,19 @@ TEST_P(WindowFrameLook, ScreenshotsOfEveryModeAndButton) {
     for (const auto& b : buttons) {
         Hover(points.Of(m_main, b.button));
         Shot(prefix + L"hover-" + b.name, points.ButtonArea(m_main));
-        ASSERT_TRUE(e2e::MouseLeftDown());
-        Shot(prefix + L"pressed-" + b.name, points.ButtonArea(m_main));
-        // Let go on the empty caption: a press acts only where it is let go. The first
-        // slot is caption: moved while pressed, it would drag the window.
-        if (b.button != Button::FirstSlot) {
-            HoldButton();
-            ASSERT_TRUE(e2e::MouseMoveTo(points.Empty(m_main)));
+        // The first slot is caption: pressed, it starts a move, and let go in place it
+        // ends the move where it began.
+        if (b.button == Button::FirstSlot) {
+            ASSERT_TRUE(e2e::MouseLeftDown());
+            Shot(prefix + L"pressed-" + b.name, points.ButtonArea(m_main));
+            ASSERT_TRUE(e2e::MouseLeftUp());
+            ParkCursor();
+            continue;
         }
+        ASSERT_TRUE(PressCaptionButton(points)) << Utf8(b.name);
+        Shot(prefix + L"pressed-" + b.name, points.ButtonArea(m_main));
+        // Let go on the empty caption: a press acts only where it is let go.
+        ASSERT_TRUE(e2e::MouseMoveTo(points.Empty(m_main)));
         ASSERT_TRUE(e2e::MouseLeftUp());
         ParkCursor();
     }
