@@ -94,6 +94,14 @@ bool ParseInjection(const std::vector<std::wstring>& fields, Injection& injectio
         injection.kind = Injection::Kind::SetPlayState;
         return ParseNumbers(fields, 1, injection, error);
     }
+    if (verb == L"fullscreen") {
+        if (fields.size() != 2) {
+            error = "fullscreen takes one number";
+            return false;
+        }
+        injection.kind = Injection::Kind::SetFullScreen;
+        return ParseNumbers(fields, 1, injection, error);
+    }
     if (verb == L"play") {
         if (fields.size() != 9) {
             error = "play takes eight fields";

@@ -9,7 +9,7 @@
 namespace tamriplayer {
 
 struct Injection {
-    enum class Kind { Event, SetPlayState, PlayRequest };
+    enum class Kind { Event, SetPlayState, SetFullScreen, PlayRequest };
     Kind kind = Kind::Event;
     // Event: its dispatch id and its arguments, the word of event 208 in `text`.
     std::int32_t eventId = 0;

@@ -647,6 +647,11 @@ bool PlayerControl::Inject(const COPYDATASTRUCT* data) {
             Journal(m_journalName, L"inject state " + std::to_wstring(injection.numbers[0]));
             m_core->SetPlayState(injection.numbers[0]);
             return true;
+        case Injection::Kind::SetFullScreen:
+            if (!m_core) return false;
+            Journal(m_journalName, L"inject fullscreen " + std::to_wstring(injection.numbers[0]));
+            m_core->SetFullScreen(injection.numbers[0] == 1);
+            return true;
         case Injection::Kind::PlayRequest: {
             PlayRequestMessage record = {};
             record.magic = kPlayRequestMagic;

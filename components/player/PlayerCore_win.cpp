@@ -406,6 +406,11 @@ void PlayerCore::SetPlayState(LONG state) {
     Changed();
 }
 
+void PlayerCore::SetFullScreen(bool fullScreen) {
+    m_state.fullScreen = fullScreen;
+    Changed();
+}
+
 void PlayerCore::Post(unsigned generation, LONG dispatchId, std::vector<VARIANT> arguments) {
     if (!m_messages) {
         for (VARIANT& value : arguments) VariantClear(&value);

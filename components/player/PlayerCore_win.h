@@ -62,6 +62,8 @@ public:
     // Raised as if the player had raised it (injections); posted like every event.
     void RaiseEvent(LONG dispatchId, std::vector<VARIANT> arguments);
     void SetPlayState(LONG state);
+    // Full screen as the user would enter or leave it, without a call from the host.
+    void SetFullScreen(bool fullScreen);
     // The configuration given to the event-source control through its property bag.
     void ReadConfiguration(const std::wstring& path);
     // A configuration read from a property bag: every live and every later player takes it.

@@ -3,6 +3,7 @@
 //   player_inject event 208 close 0 0       raise the command event with the word "close"
 //   player_inject event 5101 8              raise a play-state change to 8
 //   player_inject state 3                   set the play state without an event
+//   player_inject fullscreen 1              enter full screen as the user would
 //   player_inject play p2p ADDRESS 5 NAME P1 P2 P3 P4
 //                                           the play-request message to the client's window
 // Without --window the first player window found is used (--source: the first hidden

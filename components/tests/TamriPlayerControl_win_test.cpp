@@ -548,6 +548,15 @@ TEST_F(PlayerControlTest, CopyDataInjectionsRaiseEventsSetTheStateAndForwardPlay
     EXPECT_EQ(TRUE, Inject(window, {L"state", L"3"}));
     EXPECT_EQ(ids::play_state::kPlaying, PlayState(core.Get()));
 
+    // Full screen entered as the user would: the host reads it back.
+    EXPECT_EQ(TRUE, Inject(window, {L"fullscreen", L"1"}));
+    VARIANT fullScreen;
+    VariantInit(&fullScreen);
+    ASSERT_TRUE(SUCCEEDED(
+        Call(core.Get(), ids::dispatch::kFullScreen, DISPATCH_PROPERTYGET, {}, &fullScreen)));
+    EXPECT_EQ(VT_I4, V_VT(&fullScreen));
+    EXPECT_EQ(1, V_I4(&fullScreen));
+
     EXPECT_EQ(TRUE, Inject(window,
                            {L"play", L"p2p", L"p2p://9", L"9", L"体育频道", L"a", L"", L"c", L""}));
     ASSERT_EQ(1u, g_playRequests.size());

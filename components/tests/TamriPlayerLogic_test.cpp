@@ -51,6 +51,8 @@ const InjectionCase kInjectionCases[] = {
      L"",
      {1, 0, 3, 4}},
     {"SetState", {L"state", L"3"}, true, Injection::Kind::SetPlayState, 0, L"", {3}},
+    {"FullScreen", {L"fullscreen", L"1"}, true, Injection::Kind::SetFullScreen, 0, L"", {1}},
+    {"FullScreenWithoutItsNumber", {L"fullscreen"}, false, Injection::Kind::Event, 0, L"", {}},
     {"LargestNumber",
      {L"state", L"2147483647"},
      true,
