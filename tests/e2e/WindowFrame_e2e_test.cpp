@@ -1,7 +1,7 @@
 // Scenarios of the main window's drawn frame and its modes in the real program folder:
 // the player's mode words, the caption buttons and the caption under real mouse input with
-// their tooltips, the side-panel toggle, the update button, a narrow desktop, GUI objects
-// across many resizes, and screenshots in every skin.
+// their tooltips, the side-panel toggle, the update button, full screen after a restore, a
+// narrow desktop, GUI objects across many resizes, and screenshots in every skin.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -1030,6 +1030,43 @@ TEST_F(WindowFrame, NoUpdateButtonWithoutARecordedSetup) {
     SettleWindow();
     // Where the button would be, the caption looks as the caption left of it does.
     EXPECT_FALSE(UpdateButtonDrawn(m_main, points));
+}
+
+// --- Full screen after a restore -------------------------------------------------------
+
+TEST_F(WindowFrame, MinimisedFromFullScreenRestoresToFullScreen) {
+    StartClient();
+    if (HasFatalFailure()) return;
+    Inject({L"fullscreen", L"1"});
+    if (HasFatalFailure()) return;
+    size_t from = Mark();
+    InjectWord(L"iconic");
+    ASSERT_TRUE(e2e::WaitUntil([&] { return IsIconic(m_main) != FALSE; }, kWait));
+    std::vector<Journal::Line> lines = m_journal->Lines();
+    // The player leaves full screen while the window is minimised.
+    EXPECT_LT(Journal::Find(lines, "core", "get 2 () -> 1", from), lines.size())
+        << Journal::Dump(lines, from);
+    EXPECT_LT(Journal::Find(lines, "core", "put 2 (0)", from), lines.size())
+        << Journal::Dump(lines, from);
+
+    from = Mark();
+    PostMessageW(m_main, WM_SYSCOMMAND, SC_RESTORE, 0);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return !IsIconic(m_main); }, kWait));
+    Settle();
+    lines = m_journal->Lines();
+    EXPECT_LT(Journal::Find(lines, "core", "put 2 (1)", from), lines.size())
+        << Journal::Dump(lines, from);
+
+    // Once only: a second minimise and restore, now outside full screen, leaves it alone.
+    from = Mark();
+    PostMessageW(m_main, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return IsIconic(m_main) != FALSE; }, kWait));
+    PostMessageW(m_main, WM_SYSCOMMAND, SC_RESTORE, 0);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return !IsIconic(m_main); }, kWait));
+    Settle();
+    lines = m_journal->Lines();
+    EXPECT_EQ(Journal::Find(lines, "core", "put 2 (1)", from), lines.size())
+        << Journal::Dump(lines, from);
 }
 
 // --- GUI objects -----------------------------------------------------------------------
