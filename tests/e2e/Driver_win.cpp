@@ -564,16 +564,31 @@ LONG AbsoluteStep(LONG pixel, int extent) {
     return static_cast<LONG>((static_cast<long long>(pixel) * 65536 + extent - 1) / extent);
 }
 
-}  // namespace
+// Where the last move sent the cursor. Presses and releases carry it along: under Wine a
+// button event sent on its own now and then landed where the move before the last one
+// had put the cursor, though the cursor already read as moved.
+POINT g_target = {-1, -1};
 
-bool MouseMoveTo(POINT screen) {
+bool SendAt(DWORD flags, POINT screen) {
     const int width = GetSystemMetrics(SM_CXSCREEN);
     const int height = GetSystemMetrics(SM_CYSCREEN);
     if (width <= 0 || height <= 0) return false;
-    if (!SendMouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, AbsoluteStep(screen.x, width),
-                   AbsoluteStep(screen.y, height))) {
-        return false;
+    return SendMouse(flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, AbsoluteStep(screen.x, width),
+                     AbsoluteStep(screen.y, height));
+}
+
+bool SendButton(DWORD flags) {
+    if (g_target.x < 0) {
+        GetCursorPos(&g_target);
     }
+    return SendAt(flags, g_target);
+}
+
+}  // namespace
+
+bool MouseMoveTo(POINT screen) {
+    g_target = screen;
+    if (!SendAt(0, screen)) return false;
     return WaitUntil(
         [&] {
             POINT now = {};
@@ -582,9 +597,9 @@ bool MouseMoveTo(POINT screen) {
         2000);
 }
 
-bool MouseLeftDown() { return SendMouse(MOUSEEVENTF_LEFTDOWN); }
+bool MouseLeftDown() { return SendButton(MOUSEEVENTF_LEFTDOWN); }
 
-bool MouseLeftUp() { return SendMouse(MOUSEEVENTF_LEFTUP); }
+bool MouseLeftUp() { return SendButton(MOUSEEVENTF_LEFTUP); }
 
 bool MouseClick(POINT screen) { return MouseMoveTo(screen) && MouseLeftDown() && MouseLeftUp(); }
 

@@ -772,9 +772,7 @@ TEST_F(WindowFrame, MinimiseButtonMinimises) {
 
 // A press acts only where the button is let go: pressed on close and released on the
 // empty first slot, nothing happens.
-// Off: under Wine on a loaded machine a press on close, moved to the first slot and let
-// go there, now and then ends the program as a click on close would.
-TEST_F(WindowFrame, DISABLED_PressOnAButtonReleasedElsewhereDoesNothing) {
+TEST_F(WindowFrame, PressOnAButtonReleasedElsewhereDoesNothing) {
     SetDword(kSettingsKey, L"CloseAction", 1);
     StartClient();
     if (HasFatalFailure()) return;
