@@ -390,6 +390,7 @@ bool CTamriPlayerDlg::OnSettingsButton() {
     m_skinLoaded = m_skin.Load();
     if (!m_skinLoaded) return false;
     m_toggleImage.clear();
+    LoadLoadingPicture();
     RepaintFrame();
     QueryCloseAction();
     if (m_skinIndex != m_previousSkinIndex) {

@@ -85,6 +85,7 @@ void CTamriPlayerDlg::ApplyGraySkin(bool gray) {
     m_skin.Unload();
     m_skinLoaded = m_skin.Load();
     m_toggleImage.clear();
+    LoadLoadingPicture();
     RepaintFrame();
 }
 

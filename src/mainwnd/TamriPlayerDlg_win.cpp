@@ -196,17 +196,28 @@ void CTamriPlayerDlg::ShowLoadingPicture() {
     HWND picture = GetDlgItem(IDC_LOADING);
     if (!picture) return;
     ChangeStyle(picture, GWL_STYLE, SS_TYPEMASK, SS_BITMAP);
-    m_loadingPicture.Reset(static_cast<HGDIOBJ>(
-        LoadImageW(nullptr, (m_programFolder + m_skinFolder + L"load.bmp").c_str(), IMAGE_BITMAP, 0,
-                   0, LR_LOADFROMFILE)));
-    HGDIOBJ previous = reinterpret_cast<HGDIOBJ>(SendMessageW(
-        picture, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(m_loadingPicture.Get())));
-    // What the static held before is ours to free, unless it is the picture just set.
-    if (previous && previous != m_loadingPicture.Get()) DeleteObject(previous);
+    LoadLoadingPicture();
     RECT client = {};
     GetClientRect(m_hWnd, &client);
     MoveWindow(picture, client.right - kPageWidth, 0, kPageWidth, client.bottom, TRUE);
     ShowWindow(picture, SW_SHOW);
+}
+
+// The picture is loaded with the skin (grey in the gray period), not at every layout.
+void CTamriPlayerDlg::LoadLoadingPicture() {
+    HWND picture = GetDlgItem(IDC_LOADING);
+    if (!picture) return;
+    platform::UniqueGdiObject image(static_cast<HGDIOBJ>(
+        m_skinGraphics.LoadBitmapFile(m_programFolder + m_skinFolder + L"load.bmp")));
+    if (image && m_grayPeriod) m_skinGraphics.TurnGray(image.Get());
+    HGDIOBJ previous = reinterpret_cast<HGDIOBJ>(
+        SendMessageW(picture, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(image.Get())));
+    // The static hands back what it showed: ours, freed as the member takes the new one,
+    // or a copy it made of it, freed here.
+    if (previous && previous != m_loadingPicture.Get() && previous != image.Get()) {
+        DeleteObject(previous);
+    }
+    m_loadingPicture = std::move(image);
 }
 
 void CTamriPlayerDlg::CreateTooltip() {
@@ -236,11 +247,13 @@ BOOL CTamriPlayerDlg::PreTranslateMessage(MSG* message) {
         MSG relayed = *message;
         // The caption buttons' tips follow the mouse over the drawn frame too: the tool is
         // the whole window, so a move in its frame is relayed as a move in the window.
-        if (message->message == WM_NCMOUSEMOVE && message->hwnd == m_hWnd) {
+        // A press on a caption button hides the tip, as a press in the window does.
+        if (message->message >= WM_NCMOUSEMOVE && message->message <= WM_NCMBUTTONDBLCLK &&
+            message->hwnd == m_hWnd) {
             POINT at = {static_cast<short>(LOWORD(message->lParam)),
                         static_cast<short>(HIWORD(message->lParam))};
             ScreenToClient(m_hWnd, &at);
-            relayed.message = WM_MOUSEMOVE;
+            relayed.message = WM_MOUSEMOVE + (message->message - WM_NCMOUSEMOVE);
             relayed.wParam = 0;
             relayed.lParam = MAKELPARAM(at.x, at.y);
         }

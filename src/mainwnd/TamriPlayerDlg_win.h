@@ -155,6 +155,7 @@ private:
     void ReadCloseAction();
     void PlaceWindow();
     void ShowLoadingPicture();
+    void LoadLoadingPicture();
     void CreateTooltip();
     void StartServices();
     void ApplyStartupFlags();

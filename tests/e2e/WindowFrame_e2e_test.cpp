@@ -26,6 +26,7 @@ constexpr int kPlayerId = 1012;
 constexpr int kToggleId = 1002;
 constexpr UINT kUpdateProcessed = WM_USER + 1007;  // 2031: wParam 1 = forced update
 constexpr UINT kTrayNotify = WM_USER + 1001;       // 2025: the tray icon's callback
+constexpr UINT kUpdateExit = WM_USER + 1005;       // 2029: the updater ends the client
 constexpr DWORD kWait = 15000;
 
 // Fixed sizes of the window.
@@ -168,6 +169,12 @@ struct CaptionPoints {
         const int menuLeft = ButtonsLeft(window) - skin.menuWidth;
         return {rect.left + menuLeft - skin.badgeWidth, rect.top, rect.left + menuLeft,
                 rect.top + skin.rowHeight};
+    }
+    // On the settings button, the first of the menu row.
+    POINT Settings(HWND window) const {
+        const RECT rect = WindowRect(window);
+        const int menuLeft = ButtonsLeft(window) - skin.menuWidth;
+        return {rect.left + menuLeft + 21, rect.top + CaptionY()};
     }
     // An empty stretch of caption, left of everything drawn on it.
     POINT Empty(HWND window) const {
@@ -838,6 +845,170 @@ const CloseButtonCase kCloseButtonCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(CloseAction, WindowFrameCloseButton,
                          ::testing::ValuesIn(kCloseButtonCases), CaseName<CloseButtonCase>);
+
+// --- The close prompt and the settings dialog -----------------------------------------
+
+struct OwnedSearch {
+    HWND owner;
+    HWND found;
+};
+
+BOOL CALLBACK FindOwnedDialog(HWND window, LPARAM lParam) {
+    auto* search = reinterpret_cast<OwnedSearch*>(lParam);
+    wchar_t name[16] = {};
+    GetClassNameW(window, name, 16);
+    if (GetWindow(window, GW_OWNER) != search->owner || !IsWindowVisible(window) ||
+        std::wstring(name) != L"#32770") {
+        return TRUE;
+    }
+    search->found = window;
+    return FALSE;
+}
+
+// The dialog the main window runs over itself, once it shows.
+HWND WaitForOwnedDialog(HWND main) {
+    OwnedSearch search{main, nullptr};
+    e2e::WaitUntil(
+        [&] {
+            EnumWindows(FindOwnedDialog, reinterpret_cast<LPARAM>(&search));
+            return search.found != nullptr;
+        },
+        kWait);
+    return search.found;
+}
+
+constexpr int kPromptExit = 1018;
+constexpr int kPromptMinimise = 1019;
+constexpr int kPromptDontAsk = 1020;
+constexpr int kSettingSkinSecond = 1029;
+
+enum class PromptChoice { Exit, Minimise, Cancel };
+
+struct PromptCase {
+    const char* name;
+    bool stored;  // a "CloseAction" value before the start
+    DWORD closeAction;
+    PromptChoice choice;
+    bool dontAsk;
+    bool ends;
+    bool hidden;
+    DWORD storedAfter;
+};
+
+void PrintTo(const PromptCase& c, std::ostream* out) { PrintCase(c, out); }
+
+class WindowFrameClosePrompt : public FrameTest,
+                               public ::testing::WithParamInterface<PromptCase> {};
+
+// Without a decision stored (the window stores 0 when the value is missing), the close
+// button asks; the answer is remembered only when the user asks for it.
+TEST_P(WindowFrameClosePrompt, AsksAndFollowsTheAnswer) {
+    const PromptCase& c = GetParam();
+    if (c.stored) SetDword(kSettingsKey, L"CloseAction", c.closeAction);
+    StartClient();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Foreground());
+    const CaptionPoints points{MeasureSkin(L"black")};
+    ASSERT_TRUE(e2e::MouseClick(points.Of(m_main, Button::Close)));
+    HWND prompt = WaitForOwnedDialog(m_main);
+    ASSERT_NE(prompt, nullptr);
+    if (c.choice == PromptChoice::Exit) e2e::ClickButton(prompt, kPromptExit);
+    if (c.choice == PromptChoice::Minimise) e2e::ClickButton(prompt, kPromptMinimise);
+    if (c.dontAsk) e2e::ClickButton(prompt, kPromptDontAsk);
+    e2e::ClickButton(prompt, c.choice == PromptChoice::Cancel ? IDCANCEL : IDOK);
+    if (c.ends) {
+        EXPECT_TRUE(m_client.WaitForExit(kWait));
+    } else {
+        EXPECT_TRUE(e2e::WaitUntil([&] { return !IsWindow(prompt); }, kWait));
+        EXPECT_TRUE(e2e::WaitUntil([&] { return !IsWindowVisible(m_main) == c.hidden; }, kWait));
+        Settle();
+        EXPECT_TRUE(m_client.Running());
+        EXPECT_EQ(!IsWindowVisible(m_main), c.hidden);
+    }
+    DWORD value = 99;
+    DWORD size = sizeof(value);
+    ASSERT_EQ(RegGetValueW(HKEY_CURRENT_USER, kSettingsKey, L"CloseAction", RRF_RT_REG_DWORD,
+                           nullptr, &value, &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(value, c.storedAfter);
+}
+
+const PromptCase kPromptCases[] = {
+    {"MissingExit", false, 0, PromptChoice::Exit, false, true, false, 0},
+    {"MissingExitRemembered", false, 0, PromptChoice::Exit, true, true, false, 1},
+    {"MissingMinimise", false, 0, PromptChoice::Minimise, false, false, true, 0},
+    {"MissingMinimiseRemembered", false, 0, PromptChoice::Minimise, true, false, true, 2},
+    {"MissingCancel", false, 0, PromptChoice::Cancel, false, false, false, 0},
+    {"ZeroExit", true, 0, PromptChoice::Exit, false, true, false, 0},
+    {"ZeroMinimiseRemembered", true, 0, PromptChoice::Minimise, true, false, true, 2},
+    {"ZeroCancelRemembered", true, 0, PromptChoice::Cancel, true, false, false, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(CloseAction, WindowFrameClosePrompt, ::testing::ValuesIn(kPromptCases),
+                         CaseName<PromptCase>);
+
+// The updater ending the client while the settings dialog is open ends it cleanly: the
+// dialog writes nothing and the tray icon does not come back.
+TEST_F(WindowFrame, AnExitWhileTheSettingsAreOpenEndsTheClient) {
+    StartClient();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Foreground());
+    const CaptionPoints points{MeasureSkin(L"black")};
+    ASSERT_TRUE(e2e::MouseClick(points.Settings(m_main)));
+    HWND settings = WaitForOwnedDialog(m_main);
+    ASSERT_NE(settings, nullptr);
+    e2e::ClickButton(settings, kSettingSkinSecond);
+    PostMessageW(m_main, kUpdateExit, 0, 0);
+    DWORD exitCode = 1;
+    ASSERT_TRUE(m_client.WaitForExit(kWait, &exitCode));
+    EXPECT_EQ(exitCode, 0u);
+    DWORD skin = 0;
+    DWORD size = sizeof(skin);
+    EXPECT_NE(
+        RegGetValueW(HKEY_CURRENT_USER, kSkinKey, L"skin", RRF_RT_REG_DWORD, nullptr, &skin, &size),
+        ERROR_SUCCESS);
+}
+
+// A skin chosen in the settings dialog is worn at once: frame, controls and the player.
+TEST_F(WindowFrame, ASkinChosenInTheSettingsIsWornAtOnce) {
+    StartClient();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Foreground());
+    const CaptionPoints points{MeasureSkin(L"black")};
+    const RECT caption = points.ButtonArea(m_main);
+    const std::vector<COLORREF> before = ScreenPixels(caption);
+    const size_t from = Mark();
+    ASSERT_TRUE(e2e::MouseClick(points.Settings(m_main)));
+    HWND settings = WaitForOwnedDialog(m_main);
+    ASSERT_NE(settings, nullptr);
+    e2e::ClickButton(settings, kSettingSkinSecond);
+    e2e::ClickButton(settings, IDOK);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return !IsWindow(settings); }, kWait));
+    DWORD skin = 99;
+    DWORD size = sizeof(skin);
+    ASSERT_EQ(
+        RegGetValueW(HKEY_CURRENT_USER, kSkinKey, L"skin", RRF_RT_REG_DWORD, nullptr, &skin, &size),
+        ERROR_SUCCESS);
+    EXPECT_EQ(skin, 1u);
+    EXPECT_TRUE(e2e::WaitUntil(
+        [&] {
+            const std::vector<Journal::Line> lines = m_journal->Lines();
+            for (size_t i = from; i < lines.size(); ++i) {
+                if (lines[i].object.compare(0, 4, "core") == 0 &&
+                    lines[i].text.compare(0, 8, "put 21 (") == 0 &&
+                    lines[i].text.find("\\\\red\\\\player") != std::string::npos) {
+                    return true;
+                }
+            }
+            return false;
+        },
+        kWait))
+        << Journal::Dump(m_journal->Lines(), from);
+    EXPECT_TRUE(e2e::WaitUntil([&] { return ScreenPixels(caption) != before; }, kWait));
+    SettleWindow();
+    e2e::SaveScreenshot(e2e::ScreenshotFolder() + L"settings-skin-applied-red.png");
+    EXPECT_TRUE(m_client.Running());
+}
 
 TEST_F(WindowFrame, CaptionDoubleClickMaximisesAndRestores) {
     StartClient();
