@@ -82,6 +82,10 @@ void CTamriPlayerDlg::Layout() {
     HWND page = m_browser.Window();
     MoveChild(page, layout.page, !m_modes.panelCollapsed);
     if (page && !m_modes.panelCollapsed) UpdateWindow(page);
+    // The page paints over its siblings: the loading picture in front of it paints again.
+    if (loading && IsWindowVisible(loading)) {
+        RedrawWindow(loading, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    }
     if (m_playerWindow) ShowWindow(m_playerWindow, SW_SHOW);
 }
 

@@ -20,6 +20,19 @@ namespace mainwnd {
 
 namespace {
 
+// The colour of a bitmap's top-left pixel.
+COLORREF CornerColour(HGDIOBJ bitmap) {
+    COLORREF colour = RGB(0, 0, 0);
+    HDC dc = CreateCompatibleDC(nullptr);
+    if (!dc) return colour;
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    const COLORREF pixel = GetPixel(dc, 0, 0);
+    if (pixel != CLR_INVALID) colour = pixel;
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return colour;
+}
+
 std::vector<std::wstring> ProcessArguments() {
     std::vector<std::wstring> args;
     int count = 0;
@@ -210,6 +223,7 @@ void CTamriPlayerDlg::LoadLoadingPicture() {
     platform::UniqueGdiObject image(static_cast<HGDIOBJ>(
         m_skinGraphics.LoadBitmapFile(m_programFolder + m_skinFolder + L"load.bmp")));
     if (image && m_grayPeriod) m_skinGraphics.TurnGray(image.Get());
+    m_loadingBackground.Reset(image ? CreateSolidBrush(CornerColour(image.Get())) : nullptr);
     HGDIOBJ previous = reinterpret_cast<HGDIOBJ>(
         SendMessageW(picture, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(image.Get())));
     // The static hands back what it showed: ours, freed as the member takes the new one,
@@ -295,8 +309,12 @@ bool CTamriPlayerDlg::OnCommand(UINT id, UINT code, HWND) {
     }
 }
 
-HBRUSH CTamriPlayerDlg::OnCtlColor(HDC dc, HWND, UINT message) {
+HBRUSH CTamriPlayerDlg::OnCtlColor(HDC dc, HWND control, UINT message) {
     if (message != WM_CTLCOLORDLG && message != WM_CTLCOLORSTATIC) return nullptr;
+    // Around the centred loading picture, its own background colour.
+    if (control && control == GetDlgItem(IDC_LOADING) && m_loadingBackground) {
+        return static_cast<HBRUSH>(m_loadingBackground.Get());
+    }
     SetTextColor(dc, RGB(200, 200, 200));
     SetBkColor(dc, RGB(0, 0, 0));
     return static_cast<HBRUSH>(m_background.Get());

@@ -266,6 +266,7 @@ private:
     HACCEL m_accelerators;
     platform::UniqueGdiObject m_background;
     platform::UniqueGdiObject m_loadingPicture;
+    platform::UniqueGdiObject m_loadingBackground;  // the picture's corner colour
     framework::CToolTipCtrl m_tips;
     TrayIcon m_tray;
     TrayClicks m_trayClicks;
