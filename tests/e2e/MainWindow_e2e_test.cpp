@@ -447,12 +447,14 @@ std::string Describe(const std::vector<MenuLine>& lines) {
 }
 
 // Opens the tray menu with a click on the icon and picks its first item with the keys.
-bool PickFirstTrayItem(HWND main, DWORD processId) {
+// A screenshot of the open menu goes to `screenshot` when one is named.
+bool PickFirstTrayItem(HWND main, DWORD processId, const wchar_t* screenshot = nullptr) {
     PostMessageW(main, kTrayNotify, 0, WM_RBUTTONDOWN);
     HWND menu = nullptr;
     if (!e2e::WaitUntil([&] { return (menu = ShownMenu(processId)) != nullptr; }, kWait)) {
         return false;
     }
+    if (screenshot) e2e::SaveScreenshot(e2e::ScreenshotFolder() + screenshot);
     PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
     PostMessageW(menu, WM_KEYDOWN, VK_RETURN, 0);
     return e2e::WaitUntil([&] { return ShownMenu(processId) == nullptr; }, kWait);
@@ -489,9 +491,9 @@ TEST(ProgramMenus, TheTrayAndTaskBarMenusHoldTheirItems) {
 TEST_F(MainWindow, TheTrayMenusFirstItemHidesAndOpensTheWindow) {
     StartClient();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(PickFirstTrayItem(m_main, m_client.Id()));
+    ASSERT_TRUE(PickFirstTrayItem(m_main, m_client.Id(), L"tray-menu-window-shown.png"));
     EXPECT_TRUE(e2e::WaitUntil([&] { return !IsWindowVisible(m_main); }, kWait));
-    ASSERT_TRUE(PickFirstTrayItem(m_main, m_client.Id()));
+    ASSERT_TRUE(PickFirstTrayItem(m_main, m_client.Id(), L"tray-menu-window-hidden.png"));
     EXPECT_TRUE(e2e::WaitUntil([&] { return IsWindowVisible(m_main) != FALSE; }, kWait));
     EXPECT_TRUE(m_client.Running());
 }
@@ -518,6 +520,7 @@ TEST_F(MainWindow, TheTaskBarButtonShowsItsMenuAndItsItemsWork) {
     if (HasFatalFailure()) return;
     PostMessageW(m_main, 0x0313, 0, 0);
     ASSERT_TRUE(e2e::WaitUntil([&] { return ShownMenu(m_client.Id()) != nullptr; }, kWait));
+    e2e::SaveScreenshot(e2e::ScreenshotFolder() + L"task-bar-menu.png");
     PostMessageW(m_main, WM_CANCELMODE, 0, 0);
     ASSERT_TRUE(e2e::WaitUntil([&] { return ShownMenu(m_client.Id()) == nullptr; }, kWait));
 
