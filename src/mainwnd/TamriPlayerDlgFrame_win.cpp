@@ -266,6 +266,10 @@ void CTamriPlayerDlg::OnNcMouseMove(WPARAM, LPARAM point) {
 
 bool CTamriPlayerDlg::OnNcLButtonDown(WPARAM, LPARAM point) {
     m_hoverTracking = false;
+    // A press acts on the button: its tip goes, and no stale text comes back after the
+    // window moved under the cursor (a maximise).
+    SetTipText(L"");
+    if (m_tips.m_hWnd) SendMessageW(m_tips.m_hWnd, TTM_POP, 0, 0);
     const bool offerUpdate = UpdateOffered();
     const POINT at = ToWindowPoint(point);
     const FrameButton button = HitFrameButton(m_frame, at.x, at.y, offerUpdate);
