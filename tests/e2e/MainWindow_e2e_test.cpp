@@ -15,9 +15,20 @@
 #include <vector>
 
 #include "Driver_win.h"
+#include "ScenarioSupport_win.h"
 #include "player/PlayRequestMessage.h"
 
 namespace {
+
+using e2e::CaseName;
+using e2e::ClassName;
+using e2e::DeleteValue;
+using e2e::IsTopmost;
+using e2e::PrintCase;
+using e2e::ReadDword;
+using e2e::SetDword;
+using e2e::SetString;
+using e2e::Utf8;
 
 using Journal = e2e::PlayerJournal;
 
@@ -36,16 +47,6 @@ constexpr WPARAM kTaskBarCloseCommand = 32789;
 constexpr LPARAM kDoubleClick = 515;
 constexpr DWORD kWait = 15000;
 
-std::string Utf8(const std::wstring& text) {
-    if (text.empty()) return {};
-    int bytes = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr,
-                                    0, nullptr, nullptr);
-    std::string result(static_cast<size_t>(bytes), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &result[0], bytes,
-                        nullptr, nullptr);
-    return result;
-}
-
 // A text value as the player's journal writes it.
 std::string Quoted(const std::wstring& text) {
     std::string result = "\"";
@@ -54,33 +55,6 @@ std::string Quoted(const std::wstring& text) {
         result.push_back(c);
     }
     return result + "\"";
-}
-
-void SetDword(const wchar_t* key, const wchar_t* name, DWORD value) {
-    RegSetKeyValueW(HKEY_CURRENT_USER, key, name, REG_DWORD, &value, sizeof(value));
-}
-
-void SetString(const wchar_t* key, const wchar_t* name, const std::wstring& value) {
-    RegSetKeyValueW(HKEY_CURRENT_USER, key, name, REG_SZ, value.c_str(),
-                    static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
-}
-
-bool ReadDword(const wchar_t* key, const wchar_t* name, DWORD& value) {
-    DWORD size = sizeof(value);
-    return RegGetValueW(HKEY_CURRENT_USER, key, name, RRF_RT_REG_DWORD, nullptr, &value, &size) ==
-           ERROR_SUCCESS;
-}
-
-void DeleteValue(const wchar_t* key, const wchar_t* name) {
-    RegDeleteKeyValueW(HKEY_CURRENT_USER, key, name);
-}
-
-bool IsTopmost(HWND window) { return (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
-
-std::wstring ClassName(HWND window) {
-    wchar_t name[64] = {};
-    GetClassNameW(window, name, 64);
-    return name;
 }
 
 size_t FindStarting(const std::vector<Journal::Line>& lines, const std::string& object,
@@ -207,18 +181,6 @@ protected:
 };
 
 using MainWindow = MainWindowTest;
-
-// Names the instances of a table-driven scenario after their cases.
-template <typename Case>
-std::string CaseName(const ::testing::TestParamInfo<Case>& instance) {
-    return instance.param.name;
-}
-
-// Prints a case by its name in test listings.
-template <typename Case>
-void PrintCase(const Case& c, std::ostream* out) {
-    *out << c.name;
-}
 
 // --- Start-up in each skin -------------------------------------------------------------
 

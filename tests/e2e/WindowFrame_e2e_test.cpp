@@ -13,8 +13,19 @@
 #include <vector>
 
 #include "Driver_win.h"
+#include "ScenarioSupport_win.h"
 
 namespace {
+
+using e2e::CaseName;
+using e2e::ClassName;
+using e2e::DeleteValue;
+using e2e::IsTopmost;
+using e2e::PrintCase;
+using e2e::ReadDword;
+using e2e::SetDword;
+using e2e::SetString;
+using e2e::Utf8;
 
 using Journal = e2e::PlayerJournal;
 
@@ -37,34 +48,10 @@ constexpr int kMiniHeight = 241;
 constexpr int kMiniTrackWidth = 300;
 constexpr int kPlayerHeight = 425;
 
-std::string Utf8(const std::wstring& text) {
-    if (text.empty()) return {};
-    int bytes = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr,
-                                    0, nullptr, nullptr);
-    std::string result(static_cast<size_t>(bytes), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &result[0], bytes,
-                        nullptr, nullptr);
-    return result;
-}
-
-void SetDword(const wchar_t* key, const wchar_t* name, DWORD value) {
-    RegSetKeyValueW(HKEY_CURRENT_USER, key, name, REG_DWORD, &value, sizeof(value));
-}
-
-void SetString(const wchar_t* key, const wchar_t* name, const std::wstring& value) {
-    RegSetKeyValueW(HKEY_CURRENT_USER, key, name, REG_SZ, value.c_str(),
-                    static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
-}
-
-void DeleteValue(const wchar_t* key, const wchar_t* name) {
-    RegDeleteKeyValueW(HKEY_CURRENT_USER, key, name);
-}
-
 bool FileExists(const std::wstring& path) {
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-bool IsTopmost(HWND window) { return (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
 bool HasCaption(HWND window) {
     return (GetWindowLongW(window, GWL_STYLE) & WS_CAPTION) == WS_CAPTION;
 }
@@ -414,11 +401,6 @@ protected:
 
 using WindowFrame = FrameTest;
 
-template <typename Case>
-std::string CaseName(const ::testing::TestParamInfo<Case>& instance) {
-    return instance.param.name;
-}
-
 // --- The driver's readings ------------------------------------------------------------
 
 // The readings the scenarios rest on, taken of a window of this process: a tooltip's text
@@ -563,11 +545,6 @@ enum class Expect {
     OneX,       // at its left and top, with the 1x size
     Iconic,     // minimised
 };
-
-template <typename Case>
-void PrintCase(const Case& c, std::ostream* out) {
-    *out << c.name;
-}
 
 struct WordStep {
     const char* name;

@@ -1,0 +1,66 @@
+#pragma once
+// Small helpers the scenario files share: text for failure messages, the current user's
+// registry values the scenarios set and read, window facts, and the naming of the
+// instances of a table of cases.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+namespace e2e {
+
+inline std::string Utf8(const std::wstring& text) {
+    if (text.empty()) return {};
+    int bytes = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr,
+                                    0, nullptr, nullptr);
+    std::string result(static_cast<size_t>(bytes), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &result[0], bytes,
+                        nullptr, nullptr);
+    return result;
+}
+
+// Values under HKEY_CURRENT_USER.
+inline void SetDword(const wchar_t* key, const wchar_t* name, DWORD value) {
+    RegSetKeyValueW(HKEY_CURRENT_USER, key, name, REG_DWORD, &value, sizeof(value));
+}
+
+inline void SetString(const wchar_t* key, const wchar_t* name, const std::wstring& value) {
+    RegSetKeyValueW(HKEY_CURRENT_USER, key, name, REG_SZ, value.c_str(),
+                    static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+}
+
+inline bool ReadDword(const wchar_t* key, const wchar_t* name, DWORD& value) {
+    DWORD size = sizeof(value);
+    return RegGetValueW(HKEY_CURRENT_USER, key, name, RRF_RT_REG_DWORD, nullptr, &value, &size) ==
+           ERROR_SUCCESS;
+}
+
+inline void DeleteValue(const wchar_t* key, const wchar_t* name) {
+    RegDeleteKeyValueW(HKEY_CURRENT_USER, key, name);
+}
+
+inline bool IsTopmost(HWND window) {
+    return (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+}
+
+inline std::wstring ClassName(HWND window) {
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    return name;
+}
+
+// Names the instances of a table-driven scenario after their cases.
+template <typename Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& instance) {
+    return instance.param.name;
+}
+
+// Prints a case by its name in test listings.
+template <typename Case>
+void PrintCase(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
+
+}  // namespace e2e
