@@ -39,22 +39,15 @@ private:
     HDC m_dc;
 };
 
-std::wstring TempFolder() {
-    wchar_t path[MAX_PATH + 1] = {};
-    const DWORD length = GetTempPathW(MAX_PATH + 1, path);
-    return length == 0 || length > MAX_PATH ? std::wstring() : std::wstring(path, length);
-}
-
-std::wstring ProgramFileName() {
-    wchar_t path[MAX_PATH] = {};
-    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return {};
-    const std::wstring full(path, length);
-    return full.substr(full.find_last_of(L"\\/") + 1);
-}
-
 POINT ScreenPoint(LPARAM point) {
     return {static_cast<short>(LOWORD(point)), static_cast<short>(HIWORD(point))};
+}
+
+// A maximised window reaches past the screen's right edge; its frame ends there.
+void LimitMaximisedRight(HWND window, RECT& rect) {
+    if (!IsZoomed(window)) return;
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    if (rect.right > screenWidth) rect.right = screenWidth;
 }
 
 }  // namespace
@@ -83,8 +76,7 @@ bool CTamriPlayerDlg::OnFrameMessage(UINT message, WPARAM wParam, LPARAM lParam,
         }
         case WM_NCACTIVATE:
             // The system never paints its own caption over the drawn one.
-            SetWindowLongPtrW(m_hWnd, GWL_STYLE,
-                              GetWindowLongPtrW(m_hWnd, GWL_STYLE) & ~WS_SYSMENU);
+            ChangeStyle(m_hWnd, GWL_STYLE, WS_SYSMENU, 0);
             result = TRUE;
             return true;
         case WM_NCMOUSEMOVE:
@@ -130,10 +122,7 @@ LRESULT CTamriPlayerDlg::OnNcHitTest(LPARAM point) {
 void CTamriPlayerDlg::OnNcCalcSize(NCCALCSIZE_PARAMS* sizes) {
     if (!sizes) return;
     RECT& proposed = sizes->rgrc[0];
-    if (IsZoomed(m_hWnd)) {
-        const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
-        if (proposed.right > screenWidth) proposed.right = screenWidth;
-    }
+    LimitMaximisedRight(m_hWnd, proposed);
     if (m_modes.mini) {
         InflateRect(&proposed, -kMiniFrame, -kMiniFrame);
         return;
@@ -144,17 +133,15 @@ void CTamriPlayerDlg::OnNcCalcSize(NCCALCSIZE_PARAMS* sizes) {
     proposed.bottom -= m_skin.BottomHeight();
 }
 
-void CTamriPlayerDlg::MeasureFrame() {
+RECT CTamriPlayerDlg::MeasureFrame() {
     RECT window = {};
     GetWindowRect(m_hWnd, &window);
-    if (IsZoomed(m_hWnd)) {
-        const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
-        if (window.right > screenWidth) window.right = screenWidth;
-    }
+    LimitMaximisedRight(m_hWnd, window);
     m_skin.ComputeFrameRects(window.left, window.right);
     m_frame = m_skin.Rects();
     m_modes.borders = {m_skin.TopHeight(), m_skin.LeftWidth(), m_skin.RightWidth(),
                        m_skin.BottomHeight()};
+    return window;
 }
 
 void CTamriPlayerDlg::PaintFrame(HDC dc) {
@@ -162,13 +149,7 @@ void CTamriPlayerDlg::PaintFrame(HDC dc) {
         ShowWindow(m_hWnd, SW_HIDE);
         return;
     }
-    RECT window = {};
-    GetWindowRect(m_hWnd, &window);
-    if (IsZoomed(m_hWnd)) {
-        const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
-        if (window.right > screenWidth) window.right = screenWidth;
-    }
-    MeasureFrame();
+    const RECT window = MeasureFrame();
     if (window.right - window.left < kNarrowestFramedWindow) return;
     if (m_modes.mini) {
         m_skin.DrawMiniFrame(dc, window.left, window.top, window.right, window.bottom);
@@ -226,9 +207,7 @@ void CTamriPlayerDlg::ApplyWindowRegion() {
 bool CTamriPlayerDlg::UpdateOffered() {
     if (m_forcedUpdate) return false;
     const std::wstring path = m_config.ReadMainUpdatePath();
-    if (!update::IsInFolder(path, update::UpgradeFolder(TempFolder(), ProgramFileName()))) {
-        return false;
-    }
+    if (!update::IsInFolder(path, m_upgradeFolder)) return false;
     const DWORD attributes = GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
@@ -315,12 +294,13 @@ bool CTamriPlayerDlg::OnNcLButtonUp(WPARAM, LPARAM point) {
         }
     }
     if (m_frame.menuRow.Contains(at.x, at.y)) {
-        switch (HitFrameButton(m_frame, at.x, at.y, false)) {
+        const FrameButton button = HitFrameButton(m_frame, at.x, at.y, false);
+        switch (button) {
             case FrameButton::kSettings:
                 return !OnSettingsButton();
             case FrameButton::kHelp:
             case FrameButton::kFeedback:
-                OpenMenuPage(HitFrameButton(m_frame, at.x, at.y, false));
+                OpenMenuPage(button);
                 break;
             default:
                 break;

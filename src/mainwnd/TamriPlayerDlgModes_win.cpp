@@ -19,12 +19,6 @@ void MoveChild(HWND child, const Box& box, bool repaint) {
     if (child) MoveWindow(child, box.x, box.y, box.width, box.height, repaint ? TRUE : FALSE);
 }
 
-void ChangeStyle(HWND window, LONG_PTR remove, LONG_PTR add) {
-    const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
-    const LONG_PTR changed = (style & ~remove) | add;
-    if (changed != style) SetWindowLongPtrW(window, GWL_STYLE, changed);
-}
-
 RECT WindowRect(HWND window) {
     RECT rect = {};
     GetWindowRect(window, &rect);
@@ -134,7 +128,7 @@ void CTamriPlayerDlg::EnterMiniMode() {
     const std::optional<Box> box =
         mainwnd::EnterMiniMode(m_modes, desktop.right - desktop.left, desktop.bottom - desktop.top);
     if (!box) return;
-    ChangeStyle(m_hWnd, WS_CAPTION, 0);
+    ChangeStyle(m_hWnd, GWL_STYLE, WS_CAPTION, 0);
     SetWindowPos(m_hWnd, nullptr, box->x, box->y, box->width, box->height,
                  SWP_NOZORDER | SWP_FRAMECHANGED);
     RepaintFrame();
@@ -148,7 +142,7 @@ void CTamriPlayerDlg::LeaveMiniMode() {
     }
     const Box box = mainwnd::LeaveMiniMode(m_modes, m_normalRect.left, m_normalRect.top,
                                            m_normalRect.right, m_normalRect.bottom);
-    ChangeStyle(m_hWnd, 0, WS_CAPTION);
+    ChangeStyle(m_hWnd, GWL_STYLE, 0, WS_CAPTION);
     SetWindowPos(m_hWnd, nullptr, box.x, box.y, box.width, box.height,
                  SWP_NOZORDER | SWP_FRAMECHANGED);
     RepaintFrame();
@@ -157,7 +151,7 @@ void CTamriPlayerDlg::LeaveMiniMode() {
 void CTamriPlayerDlg::SizeOneX() {
     const RECT window = WindowRect(m_hWnd);
     const Box box = mainwnd::SizeOneX(m_modes, window.left, window.top);
-    ChangeStyle(m_hWnd, 0, WS_CAPTION);
+    ChangeStyle(m_hWnd, GWL_STYLE, 0, WS_CAPTION);
     SetWindowPos(m_hWnd, nullptr, box.x, box.y, box.width, box.height,
                  SWP_NOZORDER | SWP_FRAMECHANGED);
     RepaintFrame();

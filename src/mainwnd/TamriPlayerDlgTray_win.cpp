@@ -14,12 +14,6 @@ namespace {
 
 constexpr const wchar_t* kOfficialSitePath = L"/sports/";
 
-void ChangeExStyle(HWND window, LONG_PTR remove, LONG_PTR add) {
-    const LONG_PTR style = GetWindowLongPtrW(window, GWL_EXSTYLE);
-    const LONG_PTR changed = (style & ~remove) | add;
-    if (changed != style) SetWindowLongPtrW(window, GWL_EXSTYLE, changed);
-}
-
 }  // namespace
 
 void CTamriPlayerDlg::OnTrayNotify(WPARAM wParam, LPARAM lParam) {
@@ -94,7 +88,7 @@ void CTamriPlayerDlg::ShowAndRestore() {
     m_switches.startHidden = false;
     if (!IsZoomed(m_hWnd)) SendMessageW(m_hWnd, WM_SYSCOMMAND, SC_RESTORE, 0);
     ShowWindow(m_hWnd, IsWindowVisible(m_hWnd) ? SW_SHOWNORMAL : SW_RESTORE);
-    ChangeExStyle(m_hWnd, WS_EX_TOOLWINDOW, WS_EX_APPWINDOW);
+    ChangeStyle(m_hWnd, GWL_EXSTYLE, WS_EX_TOOLWINDOW, WS_EX_APPWINDOW);
     SetForegroundWindow(m_hWnd);
     OnSize(SIZE_RESTORED);
 }

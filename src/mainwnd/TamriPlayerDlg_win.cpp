@@ -12,13 +12,21 @@
 #include "mainwnd/StartupChoices.h"
 #include "player/PlayerDispatchIds.h"
 #include "res/resource.h"
+#include "platform/UpdatePlatform_win.h"
 #include "update/FileVersionReader.h"
+#include "update/UpdateFolder.h"
 #include "update/UpdateManager.h"
 #include "update/UpdatePrompt_win.h"
 
 namespace mainwnd {
 
 namespace {
+
+// The folder the update client downloads into, as it names it.
+std::wstring UpgradeFolderOfThisProgram() {
+    const std::unique_ptr<platform::IDownloadFiles> files = platform::MakeWin32DownloadFiles();
+    return update::UpgradeFolder(files->TempFolder(), files->ProgramFileName());
+}
 
 // The colour of a bitmap's top-left pixel.
 COLORREF CornerColour(HGDIOBJ bitmap) {
@@ -50,13 +58,13 @@ std::wstring ProgramVersion() {
     return version.FileVersion();
 }
 
+}  // namespace
+
 void ChangeStyle(HWND window, int index, LONG_PTR remove, LONG_PTR add) {
     const LONG_PTR style = GetWindowLongPtrW(window, index);
     const LONG_PTR changed = (style & ~remove) | add;
     if (changed != style) SetWindowLongPtrW(window, index, changed);
 }
-
-}  // namespace
 
 CTamriPlayerDlg::CTamriPlayerDlg(MainWindowServices services)
     : CDialog(IDD_MAIN, nullptr),
@@ -78,7 +86,8 @@ CTamriPlayerDlg::CTamriPlayerDlg(MainWindowServices services)
       m_bridge(m_playerCalls, *this, m_pageScripts, m_tvWall, m_config, ProgramVersion()),
       m_dispatch(*this, m_bridge),
       m_player(m_programFolder, m_skinFolder, m_config.ProductName(), &m_dispatch),
-      m_guideAddress(std::wstring(PELBO_WEB_HOST) + L"/sports.html") {
+      m_guideAddress(std::wstring(PELBO_WEB_HOST) + L"/sports.html"),
+      m_upgradeFolder(UpgradeFolderOfThisProgram()) {
     ReadCloseAction();
     m_grayPeriod = m_config.IsGrayPeriod();
     m_skin.SetFolder(m_programFolder + m_skinFolder);

@@ -107,6 +107,9 @@ constexpr UINT kBrowserId = 102;
 // The one-pixel lines around the player.
 void DrawFrameLines(HDC dc, const MainLayout& layout);
 
+// Removes and adds bits of a window's style (GWL_STYLE) or extended style (GWL_EXSTYLE).
+void ChangeStyle(HWND window, int index, LONG_PTR remove, LONG_PTR add);
+
 class CTamriPlayerDlg : public framework::CDialog,
                         private player::IPlayerWindow,
                         private player::IPageWindow,
@@ -206,7 +209,8 @@ private:
     // The drawn frame.
     void RepaintFrame();
     void PaintFrame(HDC dc);
-    void MeasureFrame();
+    // The frame's rectangles for the window as it is; returns the window rectangle drawn.
+    RECT MeasureFrame();
     void DrawCaptionButtons(HDC dc, bool pressed, int state);
     void RedrawTopmostButton();
     void ApplyWindowRegion();
@@ -328,6 +332,9 @@ private:
     // The drawn frame, measured before every paint.
     skin::FrameRects m_frame;
     std::wstring m_lastTip;
+    // Where the update client keeps its downloads: the update button starts only a file
+    // from there.
+    const std::wstring m_upgradeFolder;
     bool m_hoverTracking = true;
 
     std::atomic<bool> m_closing{false};

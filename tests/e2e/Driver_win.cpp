@@ -156,42 +156,6 @@ void ClickButton(HWND dialog, int buttonId) {
     }
 }
 
-bool SaveScreenshot(const std::wstring& path) {
-    HDC screen = GetDC(nullptr);
-    int width = GetSystemMetrics(SM_CXSCREEN);
-    int height = GetSystemMetrics(SM_CYSCREEN);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HDC memory = CreateCompatibleDC(screen);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
-    SelectObject(memory, old);
-    DWORD stride = ((width * 3 + 3) / 4) * 4;
-    DWORD imageSize = stride * height;
-    BITMAPFILEHEADER file = {};
-    file.bfType = 0x4D42;
-    file.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
-    file.bfSize = file.bfOffBits + imageSize;
-    bool ok = false;
-    if (FILE* f = _wfopen(path.c_str(), L"wb")) {
-        ok = fwrite(&file, sizeof(file), 1, f) == 1 &&
-             fwrite(&info.bmiHeader, sizeof(BITMAPINFOHEADER), 1, f) == 1 &&
-             fwrite(bits, imageSize, 1, f) == 1;
-        fclose(f);
-    }
-    DeleteDC(memory);
-    DeleteObject(bitmap);
-    ReleaseDC(nullptr, screen);
-    return ok;
-}
-
 bool SaveScreenArea(const RECT& wanted, const std::wstring& path) {
     const RECT screenRect = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     RECT area = {};
@@ -229,6 +193,11 @@ bool SaveScreenArea(const RECT& wanted, const std::wstring& path) {
     DeleteObject(bitmap);
     ReleaseDC(nullptr, screen);
     return ok;
+}
+
+bool SaveScreenshot(const std::wstring& path) {
+    return SaveScreenArea({0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)},
+                          path);
 }
 
 std::wstring ExecutableFolder() {

@@ -13,24 +13,17 @@
 
 #include "Driver_win.h"
 #include "GuidePageScript.h"
+#include "ScenarioSupport_win.h"
 
 namespace {
+
+using e2e::WriteFileBytes;
 
 using Journal = e2e::PlayerJournal;
 
 const std::wstring kMainTitle = L"Pelbo-Tamrix客户端";
 constexpr DWORD kWait = 15000;
 constexpr u_short kGuidePort = 18080;
-
-bool WriteFileBytes(const std::wstring& path, const std::string& bytes) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    DWORD written = 0;
-    const BOOL ok =
-        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
-    return ok && written == bytes.size();
-}
 
 // The guide host on loopback, for as long as the scenario runs: it answers every request
 // with an empty page and keeps the request lines.

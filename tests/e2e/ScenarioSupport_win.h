@@ -1,7 +1,7 @@
 #pragma once
-// Small helpers the scenario files share: text for failure messages, the current user's
-// registry values the scenarios set and read, window facts, and the naming of the
-// instances of a table of cases.
+// Small helpers the scenario files share: text for failure messages, whole files, the
+// current user's registry values the scenarios set and read, window facts, and the naming
+// of the instances of a table of cases.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -19,6 +19,30 @@ inline std::string Utf8(const std::wstring& text) {
     WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &result[0], bytes,
                         nullptr, nullptr);
     return result;
+}
+
+inline bool WriteFileBytes(const std::wstring& path, const std::string& bytes) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    const BOOL ok =
+        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+    return ok && written == bytes.size();
+}
+
+inline std::string ReadFileBytes(const std::wstring& path) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return {};
+    std::string bytes;
+    char chunk[4096];
+    DWORD read = 0;
+    while (ReadFile(file, chunk, sizeof(chunk), &read, nullptr) && read > 0) {
+        bytes.append(chunk, read);
+    }
+    CloseHandle(file);
+    return bytes;
 }
 
 // Values under HKEY_CURRENT_USER.

@@ -12,8 +12,12 @@
 #include <vector>
 
 #include "Driver_win.h"
+#include "ScenarioSupport_win.h"
 
 namespace {
+
+using e2e::ReadFileBytes;
+using e2e::WriteFileBytes;
 
 using Journal = e2e::PlayerJournal;
 
@@ -22,30 +26,6 @@ const wchar_t* const kSettingsKey = L"Software\\Orvex\\Zereru\\Config\\Other";
 constexpr int kPlayerId = 1012;
 constexpr DWORD kWait = 15000;
 constexpr u_short kWebHostPort = 18080;
-
-bool WriteFileBytes(const std::wstring& path, const std::string& bytes) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    DWORD written = 0;
-    const BOOL ok =
-        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
-    return ok && written == bytes.size();
-}
-
-std::string ReadFileBytes(const std::wstring& path) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return {};
-    std::string bytes;
-    char chunk[4096];
-    DWORD read = 0;
-    while (ReadFile(file, chunk, sizeof(chunk), &read, nullptr) && read > 0) {
-        bytes.append(chunk, read);
-    }
-    CloseHandle(file);
-    return bytes;
-}
 
 std::vector<std::string> Lines(const std::string& bytes) {
     std::vector<std::string> lines;
