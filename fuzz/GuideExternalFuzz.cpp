@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/ConfigStore.h"
+#include "settings/ConfigStore.h"
 #include "platform/fakes/FakePlatform.h"
 #include "player/GuardedGuideCalls.h"
 #include "player/GuidePageBridge.h"
@@ -108,7 +108,7 @@ void CheckWellFormed(const std::wstring& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     platform::FakePlatform platform;
-    app::ConfigStore store(platform.Services(), L"Pelbo-Tamrix");
+    settings::ConfigStore store(platform.Services(), L"Pelbo-Tamrix");
     CountingPlayer playerCalls;
     PlainWindow window;
     QuietPage page;
@@ -191,7 +191,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
     for (const wchar_t* base :
          {platform::FakeFileSystem::kAppData, platform::FakeFileSystem::kCommonAppData}) {
-        const std::wstring folder = std::wstring(base) + L"\\" + app::kPelboFolder + L"\\";
+        const std::wstring folder = std::wstring(base) + L"\\" + settings::kPelboFolder + L"\\";
         for (const platform::FolderEntry& entry : platform.Files().ListFolder(folder + L"*")) {
             if (std::optional<std::wstring> text =
                     platform.Profiles().FileText(folder + entry.name)) {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/ConfigStore.h"
+#include "settings/ConfigStore.h"
 #include "platform/Text.h"
 #include "platform/fakes/FakeDownloadFiles.h"
 #include "platform/fakes/FakeHttpTransport.h"
@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     static platform::FakeHttpTransport http;
     static platform::FakeShell shell;
     static platform::FakeWindowPoster windows;
-    static app::ConfigStore config(platform.Services(), L"Pelbo-Tamrix");
+    static settings::ConfigStore config(platform.Services(), L"Pelbo-Tamrix");
     static update::UpdateService service(http, L"updates.test");
     static update::UpdateManager manager(
         update::UpdateServices{config, files, http, shell, windows,

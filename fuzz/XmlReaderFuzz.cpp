@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/Text.h"
-#include "update/XmlReader.h"
+#include "formats/XmlReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::string bytes(reinterpret_cast<const char*>(data), size);
@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::wstring text = platform::FromUtf8(bytes);
     std::wstring widePath = platform::FromUtf8(path);
 
-    update::XmlReader reader;
+    formats::XmlReader reader;
     if (!reader.LoadXml(text)) return 0;
     int steps = 0;
     while (reader.Read() && ++steps < 100000) {

@@ -9,12 +9,13 @@
 #include "Injection.h"
 #include "Journal_win.h"
 #include "PlayerIds_win.h"
-#include "player/PlayRequestMessage.h"
+#include "settings/PlayRequestMessage.h"
 
 namespace tamriplayer {
 namespace {
 
 using namespace player;
+using namespace settings;
 
 const wchar_t kWindowClass[] = L"TamriPlayerWindow";
 const wchar_t kSourceClass[] = L"TamriPlayerEventSource";

@@ -18,7 +18,7 @@
 #include "Injection.h"
 #include "StandInTestSupport_win.h"
 #include "TamriPlayerTestHost_win.h"
-#include "player/PlayRequestMessage.h"
+#include "settings/PlayRequestMessage.h"
 #include "player/PlayerDispatchIds.h"
 
 namespace {
@@ -33,11 +33,11 @@ const wchar_t kHostClass[] = L"TamriPlayerTestHost";
 std::vector<std::vector<std::wstring>> g_playRequests;
 
 LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == ids::kPlayRequestMessage) {
-        const auto* record = reinterpret_cast<const ids::PlayRequestMessage*>(wParam);
+    if (message == settings::kPlayRequestMessage) {
+        const auto* record = reinterpret_cast<const settings::PlayRequestMessage*>(wParam);
         std::vector<std::wstring> fields;
-        if (ids::IsValidPlayRequest(record)) {
-            for (unsigned i = 0; i < ids::kPlayRequestFieldCount; ++i) {
+        if (settings::IsValidPlayRequest(record)) {
+            for (unsigned i = 0; i < settings::kPlayRequestFieldCount; ++i) {
                 fields.emplace_back(record->fields[i], record->lengths[i]);
             }
         }

@@ -9,7 +9,7 @@
 
 #include "Injection.h"
 #include "PlayerConfig.h"
-#include "player/PlayRequestMessage.h"
+#include "settings/PlayRequestMessage.h"
 
 namespace {
 
@@ -188,29 +188,29 @@ TEST(PlayerPalette, GraySchemeTurnsEveryColourIntoItsGrey) {
 
 TEST(PlayRequestRecord, ReceiverAcceptsOnlyAWellFormedRecord) {
     const wchar_t kind[] = L"p2p";
-    player::PlayRequestMessage good = {};
-    good.magic = player::kPlayRequestMagic;
+    settings::PlayRequestMessage good = {};
+    good.magic = settings::kPlayRequestMagic;
     good.size = sizeof(good);
-    good.fields[player::kFieldKind] = kind;
-    good.lengths[player::kFieldKind] = 3;
-    EXPECT_TRUE(player::IsValidPlayRequest(&good));
+    good.fields[settings::kFieldKind] = kind;
+    good.lengths[settings::kFieldKind] = 3;
+    EXPECT_TRUE(settings::IsValidPlayRequest(&good));
 
-    EXPECT_FALSE(player::IsValidPlayRequest(nullptr));
-    player::PlayRequestMessage bad = good;
+    EXPECT_FALSE(settings::IsValidPlayRequest(nullptr));
+    settings::PlayRequestMessage bad = good;
     bad.magic = 0;
-    EXPECT_FALSE(player::IsValidPlayRequest(&bad));
+    EXPECT_FALSE(settings::IsValidPlayRequest(&bad));
     bad = good;
     bad.size = sizeof(good) - 4;
-    EXPECT_FALSE(player::IsValidPlayRequest(&bad));
+    EXPECT_FALSE(settings::IsValidPlayRequest(&bad));
     bad = good;
-    bad.lengths[player::kFieldAddress] = 2;  // length without text
-    EXPECT_FALSE(player::IsValidPlayRequest(&bad));
+    bad.lengths[settings::kFieldAddress] = 2;  // length without text
+    EXPECT_FALSE(settings::IsValidPlayRequest(&bad));
     bad = good;
-    bad.lengths[player::kFieldKind] = 2;  // the text is not ended where its length says
-    EXPECT_FALSE(player::IsValidPlayRequest(&bad));
+    bad.lengths[settings::kFieldKind] = 2;  // the text is not ended where its length says
+    EXPECT_FALSE(settings::IsValidPlayRequest(&bad));
     bad = good;
-    bad.lengths[player::kFieldKind] = player::kPlayRequestFieldMax + 1;
-    EXPECT_FALSE(player::IsValidPlayRequest(&bad));
+    bad.lengths[settings::kFieldKind] = settings::kPlayRequestFieldMax + 1;
+    EXPECT_FALSE(settings::IsValidPlayRequest(&bad));
 }
 
 }  // namespace

@@ -2,12 +2,15 @@
 
 #include <commctrl.h>
 #include <objbase.h>
+// objbase.h first: GDI+'s headers need the COM types that WIN32_LEAN_AND_MEAN leaves out.
+#include <gdiplus.h>
 
 #include "app/CompanionModules.h"
 #include "app/ModuleRegistrar_win.h"
 #include "dialogs/CloseSetting_win.h"
 #include "dialogs/ForceUpdate_win.h"
 #include "dialogs/Setting_win.h"
+#include "formats/FileVersionReader.h"
 #include "mainwnd/StartupChoices.h"
 #include "mainwnd/TamriPlayerDlg_win.h"
 #include "platform/UpdatePlatform_win.h"
@@ -15,24 +18,11 @@
 #include "res/resource.h"
 #include "services/UsageReports_win.h"
 #include "skin/SkinList.h"
-#include "update/FileVersionReader.h"
 #include "update/UpdateManager.h"
 #include "update/UpdateService.h"
 
-// GDI+ is started through its flat entry points: the C++ headers are not needed for that.
-namespace {
-struct GdiplusStartupInput {
-    UINT32 GdiplusVersion = 1;
-    void* DebugEventCallback = nullptr;
-    BOOL SuppressBackgroundThread = FALSE;
-    BOOL SuppressExternalCodecs = FALSE;
-};
-}  // namespace
-extern "C" int WINAPI GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput* input,
-                                     void* output);
-extern "C" void WINAPI GdiplusShutdown(ULONG_PTR token);
-
-static_assert(app::kWmTrayNotify == WM_USER + 1001 && app::kRestoreFromTray == WM_LBUTTONDBLCLK,
+static_assert(settings::kWmTrayNotify == WM_USER + 1001 &&
+                  settings::kRestoreFromTray == WM_LBUTTONDBLCLK,
               "the tray callback and its restore click are the window system's numbers");
 
 namespace app {
@@ -48,7 +38,7 @@ std::wstring ExecutableFolder() {
 }
 
 // A prompt ended from outside (the exit ends the window's dialogs with 0) is a cancel.
-mainwnd::ClosePromptChoice RunClosePrompt(ConfigStore& config, HWND owner,
+mainwnd::ClosePromptChoice RunClosePrompt(settings::ConfigStore& config, HWND owner,
                                           const std::wstring& skinFolder) {
     framework::CWnd parent(owner);
     dialogs::CCloseSetting prompt(config, &parent);
@@ -58,7 +48,7 @@ mainwnd::ClosePromptChoice RunClosePrompt(ConfigStore& config, HWND owner,
                                : mainwnd::ClosePromptChoice::kCloseAction;
 }
 
-bool RunSettingsDialog(ConfigStore& config, const std::wstring& programFolder, HWND owner,
+bool RunSettingsDialog(settings::ConfigStore& config, const std::wstring& programFolder, HWND owner,
                        const std::wstring& skinFolder) {
     framework::CWnd parent(owner);
     dialogs::CSETTING settings(config, &parent);
@@ -71,14 +61,14 @@ bool RunSettingsDialog(ConfigStore& config, const std::wstring& programFolder, H
 
 // The update client of the process with the Win32 services it reaches. Its threads may
 // outlive the main window by a bounded wait, so it and its services are never destroyed.
-update::UpdateManager& ProcessUpdateClient(ConfigStore& config) {
+update::UpdateManager& ProcessUpdateClient(settings::ConfigStore& config) {
     static platform::IHttpTransport* transport = platform::MakeWin32HttpTransport().release();
     static platform::IDownloadFiles* files = platform::MakeWin32DownloadFiles().release();
     static platform::IShell* shell = platform::MakeWin32Shell().release();
     static platform::IWindowPoster* windows = platform::MakeWin32WindowPoster().release();
     update::UpdateServices services{
         config, *files, *transport, *shell, *windows, [](const std::wstring& path) {
-            update::FileVersionReader version;
+            formats::FileVersionReader version;
             if (path.empty()) {
                 version.LoadSelf();
             } else {
@@ -104,7 +94,7 @@ CTamriPlayerApp::CTamriPlayerApp(platform::Platform* services) : m_services(serv
 
 CTamriPlayerApp::~CTamriPlayerApp() = default;
 
-ConfigStore& CTamriPlayerApp::Config() {
+settings::ConfigStore& CTamriPlayerApp::Config() {
     PrepareServices();
     return *m_config;
 }
@@ -115,11 +105,11 @@ void CTamriPlayerApp::PrepareServices() {
         m_ownPlatform = std::make_unique<platform::Win32Platform>();
         m_services = &m_ownPlatform->Services();
     }
-    update::FileVersionReader version;
+    formats::FileVersionReader version;
     version.LoadSelf();
     m_productName = version.ProductName();
     m_programFolder = ExecutableFolder();
-    m_config = std::make_unique<ConfigStore>(*m_services, m_productName);
+    m_config = std::make_unique<settings::ConfigStore>(*m_services, m_productName);
 }
 
 BOOL CTamriPlayerApp::InitInstance() {
@@ -153,7 +143,7 @@ BOOL CTamriPlayerApp::InitInstance() {
     services.shell = shell.get();
     services.installReport = [](const std::atomic<bool>&) { ::services::SendInstallReportNow(); };
     services.systemReport = [this] {
-        update::FileVersionReader version;
+        formats::FileVersionReader version;
         version.LoadSelf();
         return ::services::SystemReport(
             ::services::GatherSystemFacts(*m_config, version.ClientVersionString()));
@@ -172,9 +162,9 @@ BOOL CTamriPlayerApp::InitInstance() {
 }
 
 bool CTamriPlayerApp::RunForcedUpdateIfPending() {
-    std::optional<uint32_t> force =
-        m_config->ReadDword(platform::RegRoot::CurrentUser, ProductPath(kMainSetupKeyTemplate),
-                            L"Force", platform::RegAccess::AllAccess);
+    std::optional<uint32_t> force = m_config->ReadDword(
+        platform::RegRoot::CurrentUser, settings::ProductPath(settings::kMainSetupKeyTemplate),
+        L"Force", platform::RegAccess::AllAccess);
     if (!force || *force != 1) return false;
     dialogs::ForceUpdate prompt(*m_config);
     m_pMainWnd = &prompt;
@@ -210,15 +200,16 @@ bool CTamriPlayerApp::HandOverToRunningInstance() {
     const bool windowFound = running && IsWindow(running);
     if (!mutexExisted && !windowFound) return false;
     if (windowFound) {
-        PostMessageW(running, kWmTrayNotify, 0, kRestoreFromTray);
+        PostMessageW(running, settings::kWmTrayNotify, 0, settings::kRestoreFromTray);
         SetForegroundWindow(running);
     }
     return true;
 }
 
 void CTamriPlayerApp::StartGdiplus() {
-    GdiplusStartupInput input;
-    if (GdiplusStartup(&m_gdiplusToken, &input, nullptr) != 0) m_gdiplusToken = 0;
+    Gdiplus::GdiplusStartupInput input;
+    if (Gdiplus::GdiplusStartup(&m_gdiplusToken, &input, nullptr) != Gdiplus::Ok)
+        m_gdiplusToken = 0;
 }
 
 int CTamriPlayerApp::ExitInstance() {
@@ -227,7 +218,7 @@ int CTamriPlayerApp::ExitInstance() {
     RestoreScreenSaver();
     m_instanceMutex.Reset();
     if (m_gdiplusToken) {
-        GdiplusShutdown(m_gdiplusToken);
+        Gdiplus::GdiplusShutdown(m_gdiplusToken);
         m_gdiplusToken = 0;
     }
     if (m_oleStarted) {

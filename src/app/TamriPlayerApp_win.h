@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "app/ConfigStore.h"
-#include "app/WindowMessages.h"
+#include "settings/ConfigStore.h"
+#include "settings/WindowMessages.h"
 #include "framework/WinApp_win.h"
 #include "platform/Handle_win.h"
 #include "platform/Platform.h"
@@ -37,7 +37,7 @@ public:
     // The folder of the running executable, with a trailing backslash.
     const std::wstring& ProgramFolder() const { return m_programFolder; }
     const std::wstring& ProductName() const { return m_productName; }
-    ConfigStore& Config();
+    settings::ConfigStore& Config();
     // Puts back the screen saver that start-up switched off; once.
     void RestoreScreenSaver();
 
@@ -55,7 +55,7 @@ private:
 
     std::unique_ptr<platform::Win32Platform> m_ownPlatform;
     platform::Platform* m_services;
-    std::unique_ptr<ConfigStore> m_config;
+    std::unique_ptr<settings::ConfigStore> m_config;
     std::wstring m_productName;
     std::wstring m_programFolder;
 

@@ -1,9 +1,7 @@
 # Start-up, single instance, command line and companion modules.
 target_sources(pelbo_portable PRIVATE
-    ${CMAKE_CURRENT_LIST_DIR}/CommandLine.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CompanionModules.cpp)
 pelbo_unit_tests(
-    ${CMAKE_CURRENT_LIST_DIR}/tests/CommandLine_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/CompanionModules_test.cpp)
 
 if(PELBO_WINDOWS)

@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "res/resource.h"
-#include "update/FileVersionReader.h"
+#include "formats/FileVersionReader.h"
 
 namespace dialogs {
 
 CAbout::CAbout()
     : SkinnedDialog(IDD_ABOUT, L"Copyright.bmp", {IDC_ABOUT_VERSION, IDC_ABOUT_COPYRIGHT}) {
-    update::FileVersionReader version;
+    formats::FileVersionReader version;
     version.LoadSelf();
     m_strProductVersion = version.ProductName() + L"Beta" + version.FileVersion();
     m_strCopyright = version.LegalCopyright();

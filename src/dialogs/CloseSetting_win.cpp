@@ -5,7 +5,7 @@
 
 namespace dialogs {
 
-CCloseSetting::CCloseSetting(app::ConfigStore& config, framework::CWnd* parent)
+CCloseSetting::CCloseSetting(settings::ConfigStore& config, framework::CWnd* parent)
     : SkinnedDialog(IDD_CLOSE_SETTING, L"rem_img.bmp",
                     {IDC_PROMPT_EXIT, IDC_PROMPT_MINIMISE, IDC_PROMPT_DONT_ASK}, parent),
       m_config(config) {}

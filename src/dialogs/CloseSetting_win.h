@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "app/ConfigStore.h"
+#include "settings/ConfigStore.h"
 #include "dialogs/SkinnedDialog_win.h"
 #include "skin/HoverButton_win.h"
 
@@ -12,7 +12,7 @@ namespace dialogs {
 
 class CCloseSetting : public SkinnedDialog {
 public:
-    explicit CCloseSetting(app::ConfigStore& config, framework::CWnd* parent = nullptr);
+    explicit CCloseSetting(settings::ConfigStore& config, framework::CWnd* parent = nullptr);
 
     // After IDOK: 1 when exit was chosen, 0 for the tray.
     int ExitChosen() const { return m_nExit; }
@@ -24,7 +24,7 @@ protected:
     bool OnCommand(UINT id, UINT code, HWND control) override;
 
 private:
-    app::ConfigStore& m_config;
+    settings::ConfigStore& m_config;
     skin::CHoverButton m_ok;
     skin::CHoverButton m_cancel;
     int m_nExit = 0;

@@ -16,8 +16,9 @@ constexpr std::uint32_t kCloseActionTray = 2;
 // The store reads string values of at most this many UTF-16 units.
 constexpr std::size_t kLongestReadableString = 259;
 
-std::optional<std::uint32_t> StoredCloseAction(app::ConfigStore& config) {
-    return config.ReadDword(RegRoot::CurrentUser, app::ProductPath(app::kSettingsKeyTemplate),
+std::optional<std::uint32_t> StoredCloseAction(settings::ConfigStore& config) {
+    return config.ReadDword(RegRoot::CurrentUser,
+                            settings::ProductPath(settings::kSettingsKeyTemplate),
                             kCloseActionName);
 }
 
@@ -28,14 +29,14 @@ bool EndsWith(const std::wstring& text, const std::wstring& end) {
 
 }  // namespace
 
-bool ClosePromptPreselectsExit(app::ConfigStore& config) {
+bool ClosePromptPreselectsExit(settings::ConfigStore& config) {
     const std::optional<std::uint32_t> action = StoredCloseAction(config);
     return action && *action == kCloseActionExit;
 }
 
-bool ConfirmClosePrompt(app::ConfigStore& config, bool exitChecked, bool remember) {
+bool ConfirmClosePrompt(settings::ConfigStore& config, bool exitChecked, bool remember) {
     if (remember) {
-        config.WriteDword(app::ProductPath(app::kSettingsKeyTemplate), kCloseActionName,
+        config.WriteDword(settings::ProductPath(settings::kSettingsKeyTemplate), kCloseActionName,
                           exitChecked ? kCloseActionExit : kCloseActionTray, true);
     }
     return exitChecked;
@@ -93,31 +94,31 @@ bool LogOnCommandStarts(const std::wstring& command, const std::wstring& program
     return program == programPath;
 }
 
-SettingsShown ReadSettings(app::ConfigStore& config, const skin::SkinList& list,
+SettingsShown ReadSettings(settings::ConfigStore& config, const skin::SkinList& list,
                            const std::optional<std::wstring>& programPath) {
     SettingsShown shown;
     shown.storedCloseAction = StoredCloseAction(config);
     shown.exitOnClose = shown.storedCloseAction && *shown.storedCloseAction == kCloseActionExit;
     shown.skins = LayOutSkinChoices(list);
-    const std::optional<std::uint32_t> storedSkin =
-        config.ReadDword(RegRoot::CurrentUser, app::ProductPath(app::kSkinKeyTemplate), L"skin");
+    const std::optional<std::uint32_t> storedSkin = config.ReadDword(
+        RegRoot::CurrentUser, settings::ProductPath(settings::kSkinKeyTemplate), L"skin");
     shown.checkedSkin = CheckedSkinSlot(shown.skins, storedSkin);
     shown.storedSkin = storedSkin;
     if (programPath) {
         const std::optional<std::wstring> run =
-            config.ReadString(RegRoot::CurrentUser, app::kRunKey, L"pelbo");
+            config.ReadString(RegRoot::CurrentUser, settings::kRunKey, L"pelbo");
         shown.startAtLogOn = run && LogOnCommandStarts(*run, *programPath);
     }
     return shown;
 }
 
-void WriteSettings(app::ConfigStore& config, const SettingsShown& shown,
+void WriteSettings(settings::ConfigStore& config, const SettingsShown& shown,
                    const SettingsChosen& chosen, const std::optional<std::wstring>& programPath) {
     const std::uint32_t storedAction = shown.storedCloseAction.value_or(kCloseActionTray);
     const std::uint32_t action = chosen.exitOnClose ? kCloseActionExit : kCloseActionTray;
     if (action != storedAction) {
-        config.WriteDword(app::ProductPath(app::kSettingsKeyTemplate), kCloseActionName, action,
-                          true);
+        config.WriteDword(settings::ProductPath(settings::kSettingsKeyTemplate), kCloseActionName,
+                          action, true);
     }
 
     if (chosen.checkedSkin && shown.skins[*chosen.checkedSkin].visible) {
@@ -126,16 +127,16 @@ void WriteSettings(app::ConfigStore& config, const SettingsShown& shown,
         const bool changed = shown.storedSkin ? static_cast<std::uint32_t>(id) != *shown.storedSkin
                                               : chosen.checkedSkin != shown.checkedSkin;
         if (changed) {
-            config.WriteDword(app::ProductPath(app::kSkinKeyTemplate), kSkinName,
+            config.WriteDword(settings::ProductPath(settings::kSkinKeyTemplate), kSkinName,
                               static_cast<std::uint32_t>(id), true);
         }
     }
 
     if (chosen.startAtLogOn != shown.startAtLogOn) {
         if (!chosen.startAtLogOn) {
-            config.DeleteValue(app::kRunKey, kRunName);
+            config.DeleteValue(settings::kRunKey, kRunName);
         } else if (const std::optional<std::wstring> command = LogOnCommand(programPath)) {
-            config.WriteString(app::kRunKey, kRunName, *command);
+            config.WriteString(settings::kRunKey, kRunName, *command);
         } else {
             config.ShowConfigWriteWarning();
         }

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "app/ConfigStore.h"
+#include "settings/ConfigStore.h"
 #include "skin/SkinList.h"
 
 namespace dialogs {
@@ -15,11 +15,11 @@ namespace dialogs {
 // --- Close prompt ---------------------------------------------------------------------
 
 // The prompt preselects exit only when the stored close action is 1.
-bool ClosePromptPreselectsExit(app::ConfigStore& config);
+bool ClosePromptPreselectsExit(settings::ConfigStore& config);
 
 // OK in the close prompt: with `remember`, stores 1 (exit) or 2 (minimise to the tray)
 // as "CloseAction". Returns whether exit was chosen.
-bool ConfirmClosePrompt(app::ConfigStore& config, bool exitChecked, bool remember);
+bool ConfirmClosePrompt(settings::ConfigStore& config, bool exitChecked, bool remember);
 
 // --- Settings: skin choices -----------------------------------------------------------
 
@@ -71,13 +71,13 @@ struct SettingsChosen {
 };
 
 // `programPath`: this program's full path, nothing when it could not be read whole.
-SettingsShown ReadSettings(app::ConfigStore& config, const skin::SkinList& list,
+SettingsShown ReadSettings(settings::ConfigStore& config, const skin::SkinList& list,
                            const std::optional<std::wstring>& programPath);
 
 // Writes what the user changed: the close action when it differs from the stored one, the
 // skin when the user checked a choice standing for another skin than the stored one, and
 // the Run value when the log-on state changed. Failures show the configuration warning.
-void WriteSettings(app::ConfigStore& config, const SettingsShown& shown,
+void WriteSettings(settings::ConfigStore& config, const SettingsShown& shown,
                    const SettingsChosen& chosen, const std::optional<std::wstring>& programPath);
 
 }  // namespace dialogs

@@ -6,7 +6,7 @@
 
 namespace dialogs {
 
-ForceUpdate::ForceUpdate(app::ConfigStore& config, framework::CWnd* parent)
+ForceUpdate::ForceUpdate(settings::ConfigStore& config, framework::CWnd* parent)
     : CDialog(IDD_FORCE_UPDATE, parent),
       m_config(config),
       m_icon(LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_APP))) {}

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/ConfigStore.h"
+#include "settings/ConfigStore.h"
 #include "framework/Dialog_win.h"
 #include "platform/Handle_win.h"
 
@@ -14,7 +14,7 @@ namespace dialogs {
 
 class ForceUpdate : public framework::CDialog {
 public:
-    explicit ForceUpdate(app::ConfigStore& config, framework::CWnd* parent = nullptr);
+    explicit ForceUpdate(settings::ConfigStore& config, framework::CWnd* parent = nullptr);
 
     const std::wstring& Note() const { return m_note; }
 
@@ -25,7 +25,7 @@ protected:
     HBRUSH OnCtlColor(HDC dc, HWND control, UINT message) override;
 
 private:
-    app::ConfigStore& m_config;
+    settings::ConfigStore& m_config;
     HICON m_icon;  // shared resource icon: not destroyed
     std::wstring m_note;
     framework::CWnd m_heading;

@@ -29,7 +29,7 @@ std::optional<std::wstring> RunningProgramPath() {
     return std::nullopt;
 }
 
-CSETTING::CSETTING(app::ConfigStore& config, framework::CWnd* parent)
+CSETTING::CSETTING(settings::ConfigStore& config, framework::CWnd* parent)
     : SkinnedDialog(IDD_SETTING, L"set_img.bmp",
                     {IDC_SET_LOGON, IDC_SET_MINIMISE, IDC_SET_SKIN_FIRST, IDC_SET_SKIN_SECOND,
                      IDC_SET_SKIN_OTHER, IDC_SET_EXIT},

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "app/ConfigStore.h"
+#include "settings/ConfigStore.h"
 #include "dialogs/DialogChoices.h"
 #include "dialogs/SkinnedDialog_win.h"
 #include "skin/HoverButton_win.h"
@@ -20,7 +20,7 @@ std::optional<std::wstring> RunningProgramPath();
 
 class CSETTING : public SkinnedDialog {
 public:
-    explicit CSETTING(app::ConfigStore& config, framework::CWnd* parent = nullptr);
+    explicit CSETTING(settings::ConfigStore& config, framework::CWnd* parent = nullptr);
 
     void SetSkinList(const skin::SkinList& list) { m_skinList = list; }
     // The program the log-on entry starts; the running one unless set.
@@ -35,7 +35,7 @@ protected:
 private:
     void CheckOnly(const int* group, int count, int id);
 
-    app::ConfigStore& m_config;
+    settings::ConfigStore& m_config;
     skin::SkinList m_skinList;
     std::optional<std::wstring> m_programPath;
     skin::CHoverButton m_ok;

@@ -4,7 +4,7 @@
 
 #include <shellapi.h>
 
-#include "app/ConfigStore.h"
+#include "settings/ConfigStore.h"
 #include "mainwnd/MainLayout.h"
 #include "platform/Handle_win.h"
 #include "platform/Text.h"
@@ -41,7 +41,9 @@ IDispatch* CTamriPlayerDlg::ExternalObject() {
     return m_external.Get();
 }
 
-std::wstring CTamriPlayerDlg::OptionKeyPath() { return app::ProductPath(app::kEmbedKeyTemplate); }
+std::wstring CTamriPlayerDlg::OptionKeyPath() {
+    return settings::ProductPath(settings::kEmbedKeyTemplate);
+}
 
 bool CTamriPlayerDlg::OnBeforeNavigate(const std::wstring& address, bool topFrame) {
     return player::ShouldCancelNavigation(m_guideOrigin, address, topFrame);

@@ -3,7 +3,7 @@
 
 #include "mainwnd/TamriPlayerDlg_win.h"
 
-#include "app/WindowMessages.h"
+#include "settings/WindowMessages.h"
 #include "res/resource.h"
 #include "player/PlayRequestRecord_win.h"
 #include "player/PlayerDispatchIds.h"
@@ -101,8 +101,8 @@ void CTamriPlayerDlg::OnPlayRequest(WPARAM record) {
     if (m_closing) return;
     player::PlayRequestFields fields;
     if (!player::ReadPlayRequestRecord(reinterpret_cast<const void*>(record), fields)) return;
-    PostMessageW(m_hWnd, app::kWmTrayNotify, 0, app::kRestoreFromTray);
-    m_bridge.SetPageStatus(player::ReadDecimal(fields[player::kFieldNumber]), L"clear");
+    PostMessageW(m_hWnd, settings::kWmTrayNotify, 0, settings::kRestoreFromTray);
+    m_bridge.SetPageStatus(player::ReadDecimal(fields[settings::kFieldNumber]), L"clear");
     m_bridge.OnPlayRequestMessage(fields);
 }
 

@@ -4,7 +4,7 @@
 
 #include "mainwnd/TamriPlayerDlg_win.h"
 
-#include "app/WindowMessages.h"
+#include "settings/WindowMessages.h"
 #include "player/PlayerDispatchIds.h"
 #include "res/resource.h"
 
@@ -31,7 +31,7 @@ void CTamriPlayerDlg::OnTrayNotify(WPARAM wParam, LPARAM lParam) {
             m_trayClicks.Pressed();
             SetTimer(m_hWnd, kTrayMenuTimer, kTrayMenuWaitMs, nullptr);
             break;
-        case app::kRestoreFromTray:
+        case settings::kRestoreFromTray:
             m_trayClicks.DoubleClicked();
             KillTimer(m_hWnd, kTrayMenuTimer);
             ShowAndRestore();

@@ -5,15 +5,15 @@
 
 #include <vector>
 
-#include "app/WindowMessages.h"
+#include "settings/WindowMessages.h"
 #include "mainwnd/FrameHitTest.h"
-#include "mainwnd/GuideAddressMessage_win.h"
+#include "settings/GuideAddressMessage_win.h"
 #include "mainwnd/MainLayout.h"
 #include "mainwnd/StartupChoices.h"
 #include "player/PlayerDispatchIds.h"
 #include "res/resource.h"
 #include "platform/UpdatePlatform_win.h"
-#include "update/FileVersionReader.h"
+#include "formats/FileVersionReader.h"
 #include "update/UpdateFolder.h"
 #include "update/UpdateManager.h"
 #include "update/UpdatePrompt_win.h"
@@ -53,7 +53,7 @@ std::vector<std::wstring> ProcessArguments() {
 
 // The program's file version, which the page may ask for.
 std::wstring ProgramVersion() {
-    update::FileVersionReader version;
+    formats::FileVersionReader version;
     version.LoadSelf();
     return version.FileVersion();
 }
@@ -71,8 +71,8 @@ CTamriPlayerDlg::CTamriPlayerDlg(MainWindowServices services)
       m_services(std::move(services)),
       m_config(m_services.config),
       m_programFolder(m_services.programFolder),
-      m_settingsKey(app::ProductPath(app::kSettingsKeyTemplate)),
-      m_setupKey(app::ProductPath(app::kMainSetupKeyTemplate)),
+      m_settingsKey(settings::ProductPath(settings::kSettingsKeyTemplate)),
+      m_setupKey(settings::ProductPath(settings::kMainSetupKeyTemplate)),
       m_icon(LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_APP))),
       m_accelerators(
           LoadAcceleratorsW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAIN_ACCEL))),
@@ -108,7 +108,7 @@ CTamriPlayerDlg::~CTamriPlayerDlg() {
 std::wstring CTamriPlayerDlg::ChooseSkin() {
     m_previousSkinIndex = m_skinIndex;
     const std::optional<std::uint32_t> stored = m_config.ReadDword(
-        platform::RegRoot::CurrentUser, app::ProductPath(app::kSkinKeyTemplate), L"skin");
+        platform::RegRoot::CurrentUser, settings::ProductPath(settings::kSkinKeyTemplate), L"skin");
     if (stored) m_skinIndex = *stored;
     SkinChoiceServices choice;
     choice.skinList = [this]() -> const skin::SkinList& {
@@ -151,7 +151,7 @@ BOOL CTamriPlayerDlg::CreateControlSite(framework::COleControlContainer* contain
 BOOL CTamriPlayerDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     CreateBrowser();
-    m_switches = app::ParseStartSwitches(ProcessArguments());
+    m_switches = settings::ParseStartSwitches(ProcessArguments());
     // The template is a tool window; the running program has a task-bar button.
     ChangeStyle(m_hWnd, GWL_EXSTYLE, WS_EX_TOOLWINDOW, WS_EX_APPWINDOW);
     SetIcon(m_icon, true);
@@ -163,13 +163,14 @@ BOOL CTamriPlayerDlg::OnInitDialog() {
     ShowLoadingPicture();
     ChangeStyle(m_hWnd, GWL_STYLE, 0, WS_THICKFRAME);
     CreateTooltip();
-    m_tray.Attach(m_hWnd, app::kWmTrayNotify, m_config.Services().strings.Text(IDS_MAIN_TITLE));
+    m_tray.Attach(m_hWnd, settings::kWmTrayNotify,
+                  m_config.Services().strings.Text(IDS_MAIN_TITLE));
     m_taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
 
     if (m_skinLoaded) {
         m_tray.Add();
         ShowWindow(m_hWnd, SW_SHOW);
-        PostMessageW(m_hWnd, app::kWmStartUpdateCheck, 0, 0);
+        PostMessageW(m_hWnd, settings::kWmStartUpdateCheck, 0, 0);
         m_loadingTimer = SetTimer(m_hWnd, kLoadingPictureTimer, kLoadingPictureMs, nullptr);
         if (m_config.IsFlagPresent(platform::RegRoot::CurrentUser, m_settingsKey, L"FirstRun")) {
             if (m_services.installReport) m_installReport.Start(m_services.installReport);
@@ -181,10 +182,10 @@ BOOL CTamriPlayerDlg::OnInitDialog() {
             return TRUE;
         }
         m_tvWall.Start([window = m_hWnd](std::wstring text, bool offer) {
-            PostGuideAddress(window, std::move(text), offer);
+            settings::PostGuideAddress(window, std::move(text), offer);
         });
         if (GetEnvironmentVariableW(kGuideScriptsVariable, nullptr, 0) > 0) {
-            PostMessageW(m_hWnd, app::kWmRunGuideScripts, 0, 0);
+            PostMessageW(m_hWnd, settings::kWmRunGuideScripts, 0, 0);
         }
     }
     ApplyStartupFlags();
@@ -265,7 +266,7 @@ BOOL CTamriPlayerDlg::PreTranslateMessage(MSG* message) {
     if (!message) return FALSE;
     // A play request arrives sent by a component in this thread, never posted: a posted
     // one comes from elsewhere and its pointer means nothing here.
-    if (message->message == app::kWmPlayRequest && message->hwnd == m_hWnd) return TRUE;
+    if (message->message == settings::kWmPlayRequest && message->hwnd == m_hWnd) return TRUE;
     if (m_tips.m_hWnd) {
         MSG relayed = *message;
         // The caption buttons' tips follow the mouse over the drawn frame too: the tool is
@@ -337,7 +338,7 @@ bool CTamriPlayerDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
         return false;
     }
     switch (message) {
-        case app::kWmTrayNotify:
+        case settings::kWmTrayNotify:
             OnTrayNotify(wParam, lParam);
             return true;
         case WM_WINDOWPOSCHANGING:
@@ -372,29 +373,30 @@ bool CTamriPlayerDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
             RunExitSequence();
             result = 0;
             return true;
-        case app::kWmUpdateExit:
+        case settings::kWmUpdateExit:
             RunExitSequence();
             result = 1;
             return true;
-        case app::kWmPlayRequest:
+        case settings::kWmPlayRequest:
             OnPlayRequest(wParam);
             result = 0;
             return true;
-        case app::kWmUpdateProcessed:
+        case settings::kWmUpdateProcessed:
             OnUpdateProcessed(wParam, lParam);
             result = 1;
             return true;
-        case app::kWmGuideAddress: {
-            std::unique_ptr<GuideAddressPayload> payload = TakeGuideAddress(lParam);
+        case settings::kWmGuideAddress: {
+            std::unique_ptr<settings::GuideAddressPayload> payload =
+                settings::TakeGuideAddress(lParam);
             if (payload && !m_closing) m_bridge.UpdateGuideAddress(payload->text, payload->offer);
             result = 0;
             return true;
         }
-        case app::kWmRunGuideScripts:
+        case settings::kWmRunGuideScripts:
             RunGuideScripts();
             result = 0;
             return true;
-        case app::kWmStartUpdateCheck:
+        case settings::kWmStartUpdateCheck:
             OnStartUpdateCheck();
             result = 1;
             return true;

@@ -12,8 +12,8 @@
 #include <optional>
 #include <string>
 
-#include "app/CommandLine.h"
-#include "app/ConfigStore.h"
+#include "settings/CommandLine.h"
+#include "settings/ConfigStore.h"
 #include "dialogs/About_win.h"
 #include "framework/BrowserHost_win.h"
 #include "framework/Dialog_win.h"
@@ -73,10 +73,10 @@ enum class ClosePromptChoice { kCancel, kExit, kCloseAction };
 
 // What the window needs from the application.
 struct MainWindowServices {
-    MainWindowServices(app::ConfigStore& store, std::wstring folder)
+    MainWindowServices(settings::ConfigStore& store, std::wstring folder)
         : config(store), programFolder(std::move(folder)) {}
 
-    app::ConfigStore& config;
+    settings::ConfigStore& config;
     std::wstring programFolder;  // with a trailing backslash
     // The update client; null runs no update check.
     update::UpdateManager* updates = nullptr;
@@ -261,7 +261,7 @@ private:
     void ApplyGraySkin(bool gray) override;
 
     MainWindowServices m_services;
-    app::ConfigStore& m_config;
+    settings::ConfigStore& m_config;
     const std::wstring m_programFolder;
     const std::wstring m_settingsKey;
     const std::wstring m_setupKey;
@@ -277,7 +277,7 @@ private:
     dialogs::CAbout m_about;  // modeless, at most one
     POINT m_trayMenuPoint = {};
     UINT m_taskbarCreated = 0;  // the shell's restart message
-    app::StartSwitches m_switches;
+    settings::StartSwitches m_switches;
 
     // The skin.
     std::optional<skin::SkinList> m_skinList;

@@ -4,7 +4,7 @@
 #include <limits>
 #include <utility>
 
-#include "app/ConfigStore.h"
+#include "settings/ConfigStore.h"
 #include "player/PlayerDispatchIds.h"
 #include "player/ScriptText.h"
 #include "platform/Text.h"
@@ -115,7 +115,7 @@ std::vector<std::wstring> GuideCommandFields(const std::wstring& command, std::s
 }
 
 GuidePageBridge::GuidePageBridge(IPlayerCalls& player, IPageWindow& window, IPageScriptRunner& page,
-                                 ITvWallPoller& poller, app::ConfigStore& store,
+                                 ITvWallPoller& poller, settings::ConfigStore& store,
                                  std::wstring version)
     : m_player(player),
       m_window(window),
@@ -340,9 +340,10 @@ void GuidePageBridge::SyncColourScheme() {
 }
 
 void GuidePageBridge::OnPlayRequestMessage(const PlayRequestFields& fields) {
-    FireEvent2(fields[kFieldAddress], fields[kFieldKind], ReadDecimal(fields[kFieldNumber]),
-               fields[kFieldName], fields[kFieldParameter1], fields[kFieldParameter2],
-               fields[kFieldParameter3], fields[kFieldParameter4]);
+    FireEvent2(fields[settings::kFieldAddress], fields[settings::kFieldKind],
+               ReadDecimal(fields[settings::kFieldNumber]), fields[settings::kFieldName],
+               fields[settings::kFieldParameter1], fields[settings::kFieldParameter2],
+               fields[settings::kFieldParameter3], fields[settings::kFieldParameter4]);
 }
 
 std::wstring GuidePageBridge::GetAllReservation(const std::wstring& listKey) {

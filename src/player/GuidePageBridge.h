@@ -14,7 +14,7 @@
 #include "player/GuidePageServices.h"
 #include "player/PageBridge.h"
 
-namespace app {
+namespace settings {
 class ConfigStore;
 }
 
@@ -62,7 +62,7 @@ public:
     // Every collaborator outlives the bridge. `version` is the program's file version,
     // handed to the page as it asks.
     GuidePageBridge(IPlayerCalls& player, IPageWindow& window, IPageScriptRunner& page,
-                    ITvWallPoller& poller, app::ConfigStore& store, std::wstring version);
+                    ITvWallPoller& poller, settings::ConfigStore& store, std::wstring version);
 
     // Play requests of the page. 1 when the request was swallowed (the live stream already
     // plays) or queued behind another, else 0.
@@ -139,7 +139,7 @@ private:
     IPageWindow& m_window;
     IPageScriptRunner& m_page;
     ITvWallPoller& m_poller;
-    app::ConfigStore& m_store;
+    settings::ConfigStore& m_store;
     const std::wstring m_version;
 
     std::wstring m_lastAddress;

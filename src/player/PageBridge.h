@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <string>
 
-#include "player/PlayRequestMessage.h"
+#include "settings/PlayRequestMessage.h"
 
 namespace player {
 
 // The strings of a play request message, indexed by PlayRequestField.
-using PlayRequestFields = std::array<std::wstring, kPlayRequestFieldCount>;
+using PlayRequestFields = std::array<std::wstring, settings::kPlayRequestFieldCount>;
 
 class IPageBridge {
 public:

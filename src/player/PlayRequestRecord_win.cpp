@@ -46,14 +46,15 @@ bool IsReadableMemory(const void* address, std::size_t size) {
 }
 
 bool ReadPlayRequestRecord(const void* address, PlayRequestFields& fields) {
-    if (!IsReadableMemory(address, sizeof(PlayRequestMessage))) return false;
-    const auto* record = static_cast<const PlayRequestMessage*>(address);
-    if (record->magic != kPlayRequestMagic || record->size != sizeof(PlayRequestMessage)) {
+    if (!IsReadableMemory(address, sizeof(settings::PlayRequestMessage))) return false;
+    const auto* record = static_cast<const settings::PlayRequestMessage*>(address);
+    if (record->magic != settings::kPlayRequestMagic ||
+        record->size != sizeof(settings::PlayRequestMessage)) {
         return false;
     }
-    for (unsigned i = 0; i < kPlayRequestFieldCount; ++i) {
+    for (unsigned i = 0; i < settings::kPlayRequestFieldCount; ++i) {
         const std::uint32_t length = record->lengths[i];
-        if (length > kPlayRequestFieldMax) return false;
+        if (length > settings::kPlayRequestFieldMax) return false;
         if (!record->fields[i]) {
             if (length != 0) return false;
             continue;
@@ -62,9 +63,9 @@ bool ReadPlayRequestRecord(const void* address, PlayRequestFields& fields) {
             return false;
         }
     }
-    if (!IsValidPlayRequest(record)) return false;
+    if (!settings::IsValidPlayRequest(record)) return false;
     PlayRequestFields copy;
-    for (unsigned i = 0; i < kPlayRequestFieldCount; ++i) {
+    for (unsigned i = 0; i < settings::kPlayRequestFieldCount; ++i) {
         if (record->fields[i]) copy[i].assign(record->fields[i], record->lengths[i]);
     }
     fields = std::move(copy);

@@ -66,7 +66,7 @@ std::uint64_t ReadVideoMemoryMiB() {
     return mebibytes;
 }
 
-SystemFacts GatherSystemFacts(app::ConfigStore& config, const std::wstring& clientVersion) {
+SystemFacts GatherSystemFacts(settings::ConfigStore& config, const std::wstring& clientVersion) {
     SystemFacts facts;
     facts.osName = OperatingSystemName(ReadOsVersionFacts());
     facts.browserVersion =

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/ConfigStore.h"
+#include "settings/ConfigStore.h"
 #include "services/UsageReports.h"
 
 namespace services {
@@ -14,7 +14,7 @@ OsVersionFacts ReadOsVersionFacts();
 std::uint64_t ReadVideoMemoryMiB();
 // Every fact of the system report; `clientVersion` is the file version + ".Zereru".
 // Call it on the user-interface thread (it uses COM for the video memory).
-SystemFacts GatherSystemFacts(app::ConfigStore& config, const std::wstring& clientVersion);
+SystemFacts GatherSystemFacts(settings::ConfigStore& config, const std::wstring& clientVersion);
 
 // The body of the install report's thread: computes the machine identifier and sends the
 // report to the build's analytics endpoint once, ignoring the outcome.

@@ -4,7 +4,7 @@
 #include <cwctype>
 #include <limits>
 
-#include "update/XmlReader.h"
+#include "formats/XmlReader.h"
 
 namespace skin {
 
@@ -35,7 +35,7 @@ void Walk(platform::IFileSystem& files, const std::wstring& folder, const std::w
             if (depth < kMaxFolderDepth) Walk(files, path, L"*.*", newReader, depth + 1, list);
             continue;
         }
-        std::unique_ptr<update::XmlReader> reader = newReader();
+        std::unique_ptr<formats::XmlReader> reader = newReader();
         if (!reader) continue;
         if (std::optional<ThemeEntry> theme = ReadThemeFile(*reader, path)) {
             list[theme->id] = std::move(*theme);
@@ -46,7 +46,7 @@ void Walk(platform::IFileSystem& files, const std::wstring& folder, const std::w
 }  // namespace
 
 XmlReaderFactory DefaultXmlReaderFactory() {
-    return [] { return std::make_unique<update::XmlReader>(); };
+    return [] { return std::make_unique<formats::XmlReader>(); };
 }
 
 std::int32_t ParseThemeId(const std::wstring& text) {
@@ -65,11 +65,11 @@ std::int32_t ParseThemeId(const std::wstring& text) {
     return static_cast<std::int32_t>(negative ? -value : value);
 }
 
-std::optional<ThemeEntry> ReadThemeFile(update::XmlReader& reader, const std::wstring& path) {
+std::optional<ThemeEntry> ReadThemeFile(formats::XmlReader& reader, const std::wstring& path) {
     if (!reader.Load(path)) return std::nullopt;
     bool found = false;
     while (reader.Read()) {
-        if (reader.NodeType() == update::XmlReader::kElement) {
+        if (reader.NodeType() == formats::XmlReader::kElement) {
             found = true;
             break;
         }

@@ -11,7 +11,7 @@
 
 #include "platform/FileSystem.h"
 
-namespace update {
+namespace formats {
 class XmlReader;
 }
 
@@ -29,7 +29,7 @@ struct ThemeEntry {
 using SkinList = std::map<std::int32_t, ThemeEntry>;
 
 // Every theme file is read with a fresh reader.
-using XmlReaderFactory = std::function<std::unique_ptr<update::XmlReader>()>;
+using XmlReaderFactory = std::function<std::unique_ptr<formats::XmlReader>()>;
 XmlReaderFactory DefaultXmlReaderFactory();
 
 // The theme's id: decimal with leading blanks and a sign, up to the first non-digit; 0
@@ -38,7 +38,7 @@ std::int32_t ParseThemeId(const std::wstring& text);
 
 // The theme described by the file, or nothing when the file is not a theme: unreadable, its
 // first element is not "theme" (any letter case), or it names no folder.
-std::optional<ThemeEntry> ReadThemeFile(update::XmlReader& reader, const std::wstring& path);
+std::optional<ThemeEntry> ReadThemeFile(formats::XmlReader& reader, const std::wstring& path);
 
 // Reads the files matching base\*.extension (and every file below matching folders) in the
 // order the file system lists them; a later theme replaces an earlier one with the same id.

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <vector>
 
-#include "app/WindowMessages.h"
+#include "settings/WindowMessages.h"
 #include "platform/Text.h"
 #include "update/Sha256.h"
 #include "update/UpdateManager.h"
@@ -266,7 +266,7 @@ void UpdateManager::RecordDownload(const UpdateEntry& entry, bool complete) {
     }
     // Only a package that is really waiting for the updater is worth the update button.
     if (recorded && m_window && m_services.windows.IsWindow(m_window)) {
-        m_services.windows.Post(m_window, app::kWmUpdateProcessed, m_forced ? 1 : 0, 1);
+        m_services.windows.Post(m_window, settings::kWmUpdateProcessed, m_forced ? 1 : 0, 1);
     }
 }
 

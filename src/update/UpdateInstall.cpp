@@ -1,6 +1,6 @@
 // Hand-over of recorded packages to the updater program, and the update offer.
 
-#include "app/WindowMessages.h"
+#include "settings/WindowMessages.h"
 #include "update/UpdateManager.h"
 #include "update/UpdateRegistry.h"
 
@@ -142,7 +142,7 @@ void UpdateManager::DispatchUpdateCommand(const std::vector<std::wstring>& comma
         if (RunUpdater(&exitNeeded) && exitNeeded) {
             // The main window runs its exit sequence; its thread ends the process.
             if (m_window && m_services.windows.IsWindow(m_window)) {
-                m_services.windows.Post(m_window, app::kWmUpdateExit, 0, 0);
+                m_services.windows.Post(m_window, settings::kWmUpdateExit, 0, 0);
             }
             return;
         }
@@ -164,8 +164,8 @@ void UpdateManager::UpdateOfferThread(platform::WindowHandle window, IUpdateProm
         DispatchUpdateCommand({L"silent"});
         return;
     }
-    app::ConfigStore& config = m_services.config;
-    const std::wstring settingsKey = app::ProductPath(app::kSettingsKeyTemplate);
+    settings::ConfigStore& config = m_services.config;
+    const std::wstring settingsKey = settings::ProductPath(settings::kSettingsKeyTemplate);
     std::optional<uint32_t> popup =
         config.ReadDword(platform::RegRoot::CurrentUser, settingsKey, kUpgradePopup);
     if (popup && *popup != 1) {
@@ -184,7 +184,7 @@ void UpdateManager::UpdateOfferThread(platform::WindowHandle window, IUpdateProm
     std::wstring note;
     {
         UpdateKey mainPackage(registry);
-        if (mainPackage.Open(app::ProductPath(app::kMainSetupKeyTemplate),
+        if (mainPackage.Open(settings::ProductPath(settings::kMainSetupKeyTemplate),
                              platform::RegAccess::Read)) {
             note = mainPackage.String(L"Note", kPathBytes).value_or(L"");
         }
@@ -202,7 +202,7 @@ void UpdateManager::UpdateOfferThread(platform::WindowHandle window, IUpdateProm
     // The main window shows its update button and forgets the forced flag, as after a
     // processed package whose popup value is 0.
     if (m_services.windows.IsWindow(window)) {
-        m_services.windows.Post(window, app::kWmUpdateProcessed, 0, 0);
+        m_services.windows.Post(window, settings::kWmUpdateProcessed, 0, 0);
     }
     if (prompt.ShowDeclined(strings.Text(kIdsDeclinedText), caption) == kIdYes) {
         m_services.shell.Open(strings.Text(kIdsHomePage), L"", platform::kShowNormal);

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "update/UpdateRegistry.h"
-#include "update/XmlReader.h"
+#include "formats/XmlReader.h"
 
 namespace update {
 
@@ -75,9 +75,13 @@ UpdateManager& UpdateManager::Process(const UpdateServices& services, UpdateServ
     return *manager;
 }
 
-std::wstring UpdateManager::PendingKey() { return app::ProductPath(app::kUpdKeyTemplate); }
+std::wstring UpdateManager::PendingKey() {
+    return settings::ProductPath(settings::kUpdKeyTemplate);
+}
 
-std::wstring UpdateManager::InstalledKey() { return app::ProductPath(app::kSetupInfoKeyTemplate); }
+std::wstring UpdateManager::InstalledKey() {
+    return settings::ProductPath(settings::kSetupInfoKeyTemplate);
+}
 
 std::wstring UpdateManager::DownloadFolder() {
     return UpgradeFolder(m_services.files.TempFolder(), m_services.files.ProgramFileName());
@@ -86,7 +90,8 @@ std::wstring UpdateManager::DownloadFolder() {
 void UpdateManager::ReadClientVersion() {
     platform::IRegistry& registry = m_services.config.Services().registry;
     UpdateKey product(registry);
-    if (product.Open(app::ProductPath(app::kProductRootTemplate), platform::RegAccess::Read)) {
+    if (product.Open(settings::ProductPath(settings::kProductRootTemplate),
+                     platform::RegAccess::Read)) {
         if (auto version = product.String(L"VersionInfo", kVersionInfoBytes)) {
             m_clientVersion = *version;
             return;
@@ -104,11 +109,11 @@ void UpdateManager::ReadClientVersion() {
 uint32_t UpdateManager::ParseUpdateReply(const std::wstring& reply) {
     uint32_t result = 1;
     m_entries.clear();
-    XmlReader reader;
+    formats::XmlReader reader;
     if (!reader.LoadXml(reply)) return result;
     bool found = false;
     while (reader.Read()) {
-        if (reader.NodeType() == XmlReader::kElement) {
+        if (reader.NodeType() == formats::XmlReader::kElement) {
             found = true;
             break;
         }
@@ -134,8 +139,8 @@ uint32_t UpdateManager::ParseUpdateReply(const std::wstring& reply) {
     if (!reader.Read()) return result;
     const int siblingDepth = reader.Depth();
     while (reader.Depth() == siblingDepth) {
-        if (reader.NodeType() == XmlReader::kElement && SameText(reader.Name(), L"update") &&
-            reader.HasAttributes()) {
+        if (reader.NodeType() == formats::XmlReader::kElement &&
+            SameText(reader.Name(), L"update") && reader.HasAttributes()) {
             UpdateEntry entry;
             bool usable = true;
             for (bool more = reader.MoveToFirstAttribute(); more;

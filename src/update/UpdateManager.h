@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/ConfigStore.h"
+#include "settings/ConfigStore.h"
 #include "platform/DownloadFiles.h"
 #include "platform/HttpTransport.h"
 #include "platform/Shell.h"
@@ -38,7 +38,7 @@ constexpr unsigned kIdsHomePage = 199;
 constexpr const wchar_t* kComponentNames[] = {L"main.exe", L"dll.exe", L"resource.exe"};
 
 struct UpdateServices {
-    app::ConfigStore& config;  // registry, strings, the configuration-write warning
+    settings::ConfigStore& config;  // registry, strings, the configuration-write warning
     platform::IDownloadFiles& files;
     platform::IHttpTransport& transport;
     platform::IShell& shell;

@@ -16,7 +16,7 @@
 
 #include "Driver_win.h"
 #include "ScenarioSupport_win.h"
-#include "player/PlayRequestMessage.h"
+#include "settings/PlayRequestMessage.h"
 
 namespace {
 
@@ -903,13 +903,13 @@ void* PlantPlayRequest(HANDLE process) {
         VirtualAllocEx(process, nullptr, kBlock, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
     if (!remote) return nullptr;
     std::vector<BYTE> block(kBlock, 0);
-    auto* record = reinterpret_cast<player::PlayRequestMessage*>(block.data());
-    record->magic = player::kPlayRequestMagic;
-    record->size = sizeof(player::PlayRequestMessage);
-    const wchar_t* const texts[player::kPlayRequestFieldCount] = {
+    auto* record = reinterpret_cast<settings::PlayRequestMessage*>(block.data());
+    record->magic = settings::kPlayRequestMagic;
+    record->size = sizeof(settings::PlayRequestMessage);
+    const wchar_t* const texts[settings::kPlayRequestFieldCount] = {
         L"p2p", L"p2p://127.0.0.1/channel", L"5", L"体育频道", L"a", L"b", L"c", L"d"};
     size_t offset = kTexts;
-    for (unsigned i = 0; i < player::kPlayRequestFieldCount; ++i) {
+    for (unsigned i = 0; i < settings::kPlayRequestFieldCount; ++i) {
         const size_t length = wcslen(texts[i]);
         memcpy(block.data() + offset, texts[i], (length + 1) * sizeof(wchar_t));
         record->fields[i] = reinterpret_cast<const wchar_t*>(remote + offset);
@@ -937,8 +937,8 @@ TEST_F(MainWindow, PlayRequestFromAnotherProcessChangesNothing) {
 
     // A well-formed record, but in this process: its address means nothing over there.
     static const wchar_t kField[] = L"p2p";
-    player::PlayRequestMessage record = {player::kPlayRequestMagic, sizeof(record), {}, {}};
-    for (unsigned i = 0; i < player::kPlayRequestFieldCount; ++i) {
+    settings::PlayRequestMessage record = {settings::kPlayRequestMagic, sizeof(record), {}, {}};
+    for (unsigned i = 0; i < settings::kPlayRequestFieldCount; ++i) {
         record.fields[i] = kField;
         record.lengths[i] = 3;
     }

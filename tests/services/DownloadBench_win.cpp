@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "app/ConfigStore.h"
+#include "settings/ConfigStore.h"
 #include "platform/UpdatePlatform_win.h"
 #include "platform/Win32Platform_win.h"
 #include "update/UpdateManager.h"
@@ -34,7 +34,7 @@ double Now() {
 
 int Download(const std::wstring& url, const std::wstring& file) {
     platform::Win32Platform win32;
-    app::ConfigStore config(win32.Services(), kProduct);
+    settings::ConfigStore config(win32.Services(), kProduct);
     std::unique_ptr<platform::IDownloadFiles> files = platform::MakeWin32DownloadFiles();
     std::unique_ptr<platform::IHttpTransport> http = platform::MakeWin32HttpTransport();
     std::unique_ptr<platform::IShell> shell = platform::MakeWin32Shell();

@@ -38,7 +38,7 @@ protected:
     std::size_t Warnings() { return fake.Messages().Calls().size(); }
 
     platform::FakePlatform fake;
-    app::ConfigStore config{fake.Services(), L"Pelbo-Tamrix"};
+    settings::ConfigStore config{fake.Services(), L"Pelbo-Tamrix"};
     platform::RegKey m_key = nullptr;
 };
 

@@ -15,7 +15,7 @@ const wchar_t* const kKey = L"Software\\Orvex\\Zereru\\SetupInfo\\main.exe";
 // Runs the prompt and lets a probe look at it once it is initialised.
 class ProbedForceUpdate : public ForceUpdate {
 public:
-    ProbedForceUpdate(app::ConfigStore& config, std::function<void(HWND)> probe)
+    ProbedForceUpdate(settings::ConfigStore& config, std::function<void(HWND)> probe)
         : ForceUpdate(config), m_probe(std::move(probe)) {}
 
 protected:
@@ -47,7 +47,7 @@ protected:
     }
 
     platform::Win32Platform m_platform;
-    app::ConfigStore m_config{m_platform.Services(), L"Pelbo-Tamrix"};
+    settings::ConfigStore m_config{m_platform.Services(), L"Pelbo-Tamrix"};
 };
 
 TEST_F(ForceUpdateTest, ShowsTheStoredNoteWholeBesideTheHeading) {

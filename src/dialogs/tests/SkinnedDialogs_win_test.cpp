@@ -14,7 +14,7 @@
 #include "dialogs/Setting_win.h"
 #include "platform/fakes/FakePlatform.h"
 #include "res/resource.h"
-#include "update/FileVersionReader.h"
+#include "formats/FileVersionReader.h"
 
 namespace dialogs {
 namespace {
@@ -190,7 +190,7 @@ protected:
     }
 
     platform::FakePlatform fake;
-    app::ConfigStore config{fake.Services(), L"Pelbo-Tamrix"};
+    settings::ConfigStore config{fake.Services(), L"Pelbo-Tamrix"};
 };
 
 // --- Close prompt ---------------------------------------------------------------------
@@ -504,7 +504,7 @@ std::wstring ControlText(HWND dialog, int id) {
 }
 
 TEST(About, ShowsTheVersionBlocksTextsCentredOnItsOwner) {
-    update::FileVersionReader version;
+    formats::FileVersionReader version;
     ASSERT_TRUE(version.LoadSelf());
     ASSERT_FALSE(version.ProductName().empty());
     OwnerWindow owner;

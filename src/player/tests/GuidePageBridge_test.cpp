@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ConfigStore.h"
+#include "settings/ConfigStore.h"
 #include "platform/Text.h"
 #include "platform/fakes/FakePlatform.h"
 
@@ -131,7 +131,7 @@ struct Fixture {
     RecordingPage page{log};
     RecordingPoller poller{log};
     platform::FakePlatform platform;
-    app::ConfigStore store{platform.Services(), L"Pelbo-Tamrix"};
+    settings::ConfigStore store{platform.Services(), L"Pelbo-Tamrix"};
     GuidePageBridge bridge{player, window, page, poller, store, L"1.2.3.4.Zereru"};
 
     Log TakeLog() {

@@ -14,11 +14,11 @@ namespace {
 struct OwnedRecord {
     std::vector<std::wstring> texts = {
         L"p2p", L"pelbo://live/5", L"5", L"体育频道", L"hd", L"", L"x3", L"x4"};
-    PlayRequestMessage record = {};
+    settings::PlayRequestMessage record = {};
     OwnedRecord() {
-        record.magic = kPlayRequestMagic;
+        record.magic = settings::kPlayRequestMagic;
         record.size = sizeof(record);
-        for (unsigned i = 0; i < kPlayRequestFieldCount; ++i) {
+        for (unsigned i = 0; i < settings::kPlayRequestFieldCount; ++i) {
             record.fields[i] = texts[i].c_str();
             record.lengths[i] = static_cast<std::uint32_t>(texts[i].size());
         }
@@ -29,7 +29,8 @@ TEST(PlayRequestRecord, AValidRecordIsCopiedWhole) {
     OwnedRecord owned;
     PlayRequestFields fields;
     ASSERT_TRUE(ReadPlayRequestRecord(&owned.record, fields));
-    for (unsigned i = 0; i < kPlayRequestFieldCount; ++i) EXPECT_EQ(fields[i], owned.texts[i]);
+    for (unsigned i = 0; i < settings::kPlayRequestFieldCount; ++i)
+        EXPECT_EQ(fields[i], owned.texts[i]);
 }
 
 // Memory that was committed once and is gone now, and memory that is reserved only.
@@ -74,8 +75,8 @@ TEST(PlayRequestRecord, ARecordThatRunsIntoUnreadableMemoryIsRefused) {
     DWORD old = 0;
     ASSERT_TRUE(VirtualProtect(pages + 4096, 4096, PAGE_NOACCESS, &old));
     OwnedRecord owned;
-    BYTE* place = pages + 4096 - sizeof(PlayRequestMessage) / 2;
-    memcpy(place, &owned.record, sizeof(PlayRequestMessage) / 2);
+    BYTE* place = pages + 4096 - sizeof(settings::PlayRequestMessage) / 2;
+    memcpy(place, &owned.record, sizeof(settings::PlayRequestMessage) / 2);
     PlayRequestFields fields;
     EXPECT_FALSE(ReadPlayRequestRecord(place, fields));
     VirtualFree(pages, 0, MEM_RELEASE);
@@ -83,7 +84,7 @@ TEST(PlayRequestRecord, ARecordThatRunsIntoUnreadableMemoryIsRefused) {
 
 struct BadRecordCase {
     const char* name;
-    void (*spoil)(PlayRequestMessage& record, Regions& regions);
+    void (*spoil)(settings::PlayRequestMessage& record, Regions& regions);
 };
 
 class BadRecordTest : public ::testing::TestWithParam<BadRecordCase> {};
@@ -99,23 +100,24 @@ TEST_P(BadRecordTest, IsRefused) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadRecordTest,
     ::testing::Values(
-        BadRecordCase{"WrongTag", [](PlayRequestMessage& r, Regions&) { r.magic ^= 1; }},
-        BadRecordCase{"WrongSize", [](PlayRequestMessage& r, Regions&) { r.size += 4; }},
+        BadRecordCase{"WrongTag", [](settings::PlayRequestMessage& r, Regions&) { r.magic ^= 1; }},
+        BadRecordCase{"WrongSize", [](settings::PlayRequestMessage& r, Regions&) { r.size += 4; }},
         BadRecordCase{"FieldPointerIntoNothing",
-                      [](PlayRequestMessage& r, Regions& g) {
+                      [](settings::PlayRequestMessage& r, Regions& g) {
                           r.fields[1] = static_cast<const wchar_t*>(g.released);
                       }},
         BadRecordCase{"FieldPointerGarbage",
-                      [](PlayRequestMessage& r, Regions&) {
+                      [](settings::PlayRequestMessage& r, Regions&) {
                           r.fields[3] = reinterpret_cast<const wchar_t*>(0x10);
                       }},
         BadRecordCase{"NullFieldWithALength",
-                      [](PlayRequestMessage& r, Regions&) { r.fields[2] = nullptr; }},
-        BadRecordCase{
-            "LengthPastTheLimit",
-            [](PlayRequestMessage& r, Regions&) { r.lengths[4] = kPlayRequestFieldMax + 1; }},
+                      [](settings::PlayRequestMessage& r, Regions&) { r.fields[2] = nullptr; }},
+        BadRecordCase{"LengthPastTheLimit",
+                      [](settings::PlayRequestMessage& r, Regions&) {
+                          r.lengths[4] = settings::kPlayRequestFieldMax + 1;
+                      }},
         BadRecordCase{"FieldNotTerminatedAtItsLength",
-                      [](PlayRequestMessage& r, Regions&) { r.lengths[1] -= 1; }}),
+                      [](settings::PlayRequestMessage& r, Regions&) { r.lengths[1] -= 1; }}),
     [](const ::testing::TestParamInfo<BadRecordCase>& param) {
         return std::string(param.param.name);
     });

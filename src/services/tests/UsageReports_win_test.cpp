@@ -14,7 +14,7 @@ namespace {
 
 TEST(SystemFactsOnThisSystem, EveryFactIsReadAndTheReportCarriesThem) {
     platform::Win32Platform platform;
-    app::ConfigStore config(platform.Services(), L"Pelbo-Tamrix");
+    settings::ConfigStore config(platform.Services(), L"Pelbo-Tamrix");
     const SystemFacts facts = GatherSystemFacts(config, L"1.0.0.1.Zereru");
     EXPECT_EQ(facts.osName.rfind(L"Microsoft Windows", 0), 0u) << facts.osName.c_str();
     EXPECT_GE(facts.processors, 1u);

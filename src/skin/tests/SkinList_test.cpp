@@ -7,7 +7,7 @@
 #include <map>
 
 #include "platform/fakes/FakeFileSystem.h"
-#include "update/XmlReader.h"
+#include "formats/XmlReader.h"
 
 namespace skin {
 
@@ -29,7 +29,7 @@ public:
     }
     SkinList Build(const std::wstring& extension = L"xml") {
         return BuildSkinList(files, base, extension, [this] {
-            return std::unique_ptr<update::XmlReader>(new TextReader(*this));
+            return std::unique_ptr<formats::XmlReader>(new TextReader(*this));
         });
     }
 
@@ -38,7 +38,7 @@ public:
 
 private:
     // Reads a file's text from the folder instead of the disk.
-    class TextReader : public update::XmlReader {
+    class TextReader : public formats::XmlReader {
     public:
         explicit TextReader(ThemeFolder& folder) : m_folder(folder) {}
         bool Load(const std::wstring& path) override {

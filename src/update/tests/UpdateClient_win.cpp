@@ -10,11 +10,11 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/ConfigStore.h"
-#include "app/WindowMessages.h"
+#include "settings/ConfigStore.h"
+#include "settings/WindowMessages.h"
 #include "platform/UpdatePlatform_win.h"
 #include "platform/Win32Platform_win.h"
-#include "update/FileVersionReader.h"
+#include "formats/FileVersionReader.h"
 #include "update/UpdateManager.h"
 
 namespace {
@@ -22,7 +22,7 @@ namespace {
 int g_processed = 0;
 
 LRESULT CALLBACK CounterProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == app::kWmUpdateProcessed) {
+    if (message == settings::kWmUpdateProcessed) {
         ++g_processed;
         return 0;
     }
@@ -46,7 +46,7 @@ int wmain(int argc, wchar_t** argv) {
     if (!window) return 101;
 
     platform::Win32Platform win32;
-    app::ConfigStore config(win32.Services(), L"update_client");
+    settings::ConfigStore config(win32.Services(), L"update_client");
     std::unique_ptr<platform::IDownloadFiles> files = platform::MakeWin32DownloadFiles();
     std::unique_ptr<platform::IHttpTransport> http = platform::MakeWin32HttpTransport();
     std::unique_ptr<platform::IShell> shell = platform::MakeWin32Shell();
@@ -54,7 +54,7 @@ int wmain(int argc, wchar_t** argv) {
     update::UpdateService service(*http, L"127.0.0.1", port);
     update::UpdateServices services{
         config, *files, *http, *shell, *windows, [](const std::wstring& path) {
-            update::FileVersionReader reader;
+            formats::FileVersionReader reader;
             if (path.empty()) {
                 reader.LoadSelf();
             } else {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/WindowMessages.h"
+#include "settings/WindowMessages.h"
 #include "platform/Text.h"
 #include "update/Sha256.h"
 #include "update/tests/UpdateFixture.h"
@@ -191,7 +191,8 @@ TEST_F(DownloadTest, FinishedPackageIsRecordedAndTheWindowTold) {
     EXPECT_EQ(registry.GetString(kUser, key, L"Note"), std::wstring(259, L'n'));
     EXPECT_FALSE(registry.KeyExists(kUser, std::wstring(kPending) + L"\\main.exe"));
     EXPECT_EQ(m_http.DeletedCacheEntries(), std::vector<std::wstring>{kLink});
-    EXPECT_EQ(Posted(), (std::vector<std::vector<long long>>{{app::kWmUpdateProcessed, 1, 1}}));
+    EXPECT_EQ(Posted(),
+              (std::vector<std::vector<long long>>{{settings::kWmUpdateProcessed, 1, 1}}));
 }
 
 TEST_F(DownloadTest, MoreBytesThanTheServerAnnouncedAreThrownAway) {

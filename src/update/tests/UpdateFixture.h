@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ConfigStore.h"
+#include "settings/ConfigStore.h"
 #include "platform/fakes/FakeDownloadFiles.h"
 #include "platform/fakes/FakeHttpTransport.h"
 #include "platform/fakes/FakePlatform.h"
@@ -57,7 +57,7 @@ protected:
     platform::FakeHttpTransport m_http;
     platform::FakeShell m_shell;
     platform::FakeWindowPoster m_windows;
-    app::ConfigStore m_config{m_platform.Services(), L"Pelbo-Tamrix客户端"};
+    settings::ConfigStore m_config{m_platform.Services(), L"Pelbo-Tamrix客户端"};
     UpdateService m_service{m_http, L"updates.test"};
     std::vector<std::wstring> m_versionAsked;
     std::unique_ptr<UpdateManager> m_manager;

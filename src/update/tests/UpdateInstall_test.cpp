@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/WindowMessages.h"
+#include "settings/WindowMessages.h"
 #include "update/tests/UpdateFixture.h"
 
 namespace update::testing {
@@ -172,7 +172,7 @@ TEST_F(OfferTest, AcceptedOfferStartsTheUpdaterAndEndsTheClient) {
     ASSERT_EQ(m_shell.OpenedFiles().size(), 1u);
     EXPECT_EQ(m_shell.OpenedFiles()[0].parameters,
               kMain + L" /dep=" + kDll + L" /ver=1.0.0.2.Zereru");
-    EXPECT_EQ(Posted(), (std::vector<std::vector<long long>>{{app::kWmUpdateExit, 0, 0}}));
+    EXPECT_EQ(Posted(), (std::vector<std::vector<long long>>{{settings::kWmUpdateExit, 0, 0}}));
     EXPECT_TRUE(m_http.Sent().empty()) << "no check when the client ends";
 }
 
@@ -191,7 +191,8 @@ TEST_F(OfferTest, DeclinedOfferRemembersItAndOffersTheHomePage) {
     m_prompt.declinedAnswer = kIdYes;
     Offer();
     EXPECT_EQ(m_platform.Registry().GetDword(kUser, kSettings, L"UpgradePopup"), 0u);
-    EXPECT_EQ(Posted(), (std::vector<std::vector<long long>>{{app::kWmUpdateProcessed, 0, 0}}));
+    EXPECT_EQ(Posted(),
+              (std::vector<std::vector<long long>>{{settings::kWmUpdateProcessed, 0, 0}}));
     ASSERT_EQ(m_prompt.declined.size(), 1u);
     EXPECT_EQ(m_prompt.captions[1], L"Pelbo-Tamrix客户端 升级提示");
     ASSERT_EQ(m_shell.OpenedFiles().size(), 1u);

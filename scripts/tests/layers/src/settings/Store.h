@@ -1,0 +1,3 @@
+#pragma once
+#include "platform/Registry.h"
+#include "app/Shell.h"

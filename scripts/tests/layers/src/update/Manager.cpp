@@ -1,0 +1,4 @@
+#include "update/Manager.h"
+#include "settings/Store.h"
+#include "player/Bridge.h"
+#include "services/Demo_win.h"
