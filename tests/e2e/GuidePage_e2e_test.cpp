@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "ClientScenario_win.h"
 #include "Driver_win.h"
 #include "GuidePageScript.h"
 #include "ScenarioSupport_win.h"
@@ -115,33 +116,21 @@ PelboGuide.click({ className: "", getAttribute: function (name) {
     return row.hasOwnProperty(name) ? row[name] : null; } });
 )";
 
-class GuidePage : public ::testing::Test {
+class GuidePage : public e2e::ClientScenario {
 protected:
+    GuidePage() : ClientScenario(L"pelbo-e2e-guide-journal") {}
+
     void SetUp() override {
-        if (HWND stray = e2e::WaitForWindow(kMainTitle, 0)) {
-            PostMessageW(stray, WM_CLOSE, 0, 0);
-            Sleep(500);
-        }
-        RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Orvex\\Zereru\\Upd");
-        RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Orvex\\Zereru\\SetupInfo");
-        m_journal = std::make_unique<Journal>(L"pelbo-e2e-guide-journal");
+        ClientScenario::SetUp();
         m_scripts = e2e::TempFolder(L"pelbo-e2e-guide-scripts");
     }
     void TearDown() override {
         SetEnvironmentVariableW(L"PELBO_GUIDE_SCRIPTS", nullptr);
-        if (m_client.Running()) {
-            if (HWND main = e2e::WaitForWindow(kMainTitle, 0, m_client.Id())) {
-                PostMessageW(main, WM_CLOSE, 0, 0);
-            }
-            if (!m_client.WaitForExit(5000)) m_client.Kill();
-        }
-        m_journal.reset();
+        ClientScenario::TearDown();
         e2e::DeleteFolder(m_scripts);
     }
 
-    std::unique_ptr<Journal> m_journal;
     std::wstring m_scripts;
-    e2e::Process m_client;
 };
 
 TEST_F(GuidePage, TheBrowserAsksTheGuideHostForThePage) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "ClientScenario_win.h"
 #include "Driver_win.h"
 #include "ScenarioSupport_win.h"
 #include "settings/PlayRequestMessage.h"
@@ -104,80 +105,11 @@ std::ostream& operator<<(std::ostream& out, const WindowLook& look) {
                << look.rect.right << "," << look.rect.bottom << ")";
 }
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public e2e::ClientScenario {
 protected:
-    void SetUp() override {
-        // A client left over from an earlier scenario would take the single instance.
-        if (HWND stray = e2e::WaitForWindow(kMainTitle, 0)) {
-            PostMessageW(stray, WM_CLOSE, 0, 0);
-            Sleep(500);
-        }
-        DeleteValue(kSettingsKey, L"CloseAction");
-        DeleteValue(kSettingsKey, L"GrayStartTime");
-        DeleteValue(kSettingsKey, L"GrayEndTime");
-        DeleteValue(kSkinKey, L"skin");
-        // Downloads a demo run left behind would have the client offer an update first.
-        RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Orvex\\Zereru\\Upd");
-        RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Orvex\\Zereru\\SetupInfo");
-        m_journal = std::make_unique<Journal>(L"pelbo-e2e-player-journal");
-    }
-
-    void TearDown() override {
-        if (m_client.Running()) {
-            if (HWND main = e2e::WaitForWindow(kMainTitle, 0, m_client.Id())) {
-                PostMessageW(main, WM_CLOSE, 0, 0);
-            }
-            if (!m_client.WaitForExit(5000)) m_client.Kill();
-        }
-        m_journal.reset();
-        DeleteValue(kSettingsKey, L"CloseAction");
-        DeleteValue(kSettingsKey, L"GrayStartTime");
-        DeleteValue(kSettingsKey, L"GrayEndTime");
-        DeleteValue(kSkinKey, L"skin");
-    }
-
-    // Starts the client and waits until its window shows and the player has its colour
-    // scheme, the last step of the player's initialisation.
-    void StartClient() {
-        ASSERT_TRUE(m_client.Start(e2e::ProgramExe()));
-        m_main = e2e::WaitForWindow(kMainTitle, kWait, m_client.Id());
-        ASSERT_NE(m_main, nullptr);
-        ASSERT_TRUE(e2e::WaitUntil([&] { return IsWindowVisible(m_main) != FALSE; }, kWait));
-        ASSERT_TRUE(e2e::WaitUntil(
-            [&] {
-                std::vector<Journal::Line> lines = m_journal->Lines();
-                return FindStarting(lines, "core", "put 22 (") < lines.size();
-            },
-            kWait))
-            << Journal::Dump(m_journal->Lines());
-        m_player = GetDlgItem(m_main, kPlayerId);
-        ASSERT_NE(m_player, nullptr);
-        // Start-up is over when the window first waits for input, as a person would see it.
-        ASSERT_EQ(WaitForInputIdle(m_client.Handle(), kWait), 0u);
-    }
-
-    size_t Mark() const { return m_journal->Lines().size(); }
-
-    void Inject(const std::vector<std::wstring>& fields) {
-        ASSERT_TRUE(e2e::InjectIntoPlayer(m_player, fields));
-    }
+    MainWindowTest() : ClientScenario(L"pelbo-e2e-player-journal") {}
 
     void InjectWord(const std::wstring& word) { Inject({L"event", L"208", word, L"0", L"0"}); }
-
-    // Everything the window does with an event happens while the player raises it, and
-    // the player raises its events one by one in order: once an ignored open state raised
-    // after them is in the journal, the window is done with the events before it.
-    void Settle() {
-        const size_t from = Mark();
-        Inject({L"event", L"5001", L"0"});
-        ASSERT_TRUE(m_journal->WaitFor("core", "event 5001 (0) sinks=1", from, kWait))
-            << Journal::Dump(m_journal->Lines(), from);
-    }
-
-    e2e::Process m_client;
-    std::unique_ptr<Journal> m_journal;
-    HWND m_main = nullptr;
-    HWND m_player = nullptr;
 };
 
 using MainWindow = MainWindowTest;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ClientScenario_win.h"
 #include "Driver_win.h"
 #include "ScenarioSupport_win.h"
 
@@ -140,32 +141,22 @@ private:
     bool m_listening = false;
 };
 
-class Services : public ::testing::Test {
+class Services : public e2e::ClientScenario {
 protected:
+    Services() : ClientScenario(L"pelbo-e2e-services-journal") {}
+
     void SetUp() override {
-        if (HWND stray = e2e::WaitForWindow(kMainTitle, 0)) {
-            PostMessageW(stray, WM_CLOSE, 0, 0);
-            Sleep(500);
-        }
-        RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Orvex\\Zereru\\Upd");
-        RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Orvex\\Zereru\\SetupInfo");
+        ClientScenario::SetUp();
         DeleteFirstRun();
-        m_journal = std::make_unique<Journal>(L"pelbo-e2e-services-journal");
         m_folder = e2e::TempFolder(L"pelbo-e2e-programme");
         SetEnvironmentVariableW(L"PELBO_VEZIZ_JOURNAL", ModuleJournalPath().c_str());
         SetEnvironmentVariableW(L"PELBO_VEZIZ_SCRIPT", (m_folder + L"\\script.cfg").c_str());
     }
     void TearDown() override {
-        if (m_client.Running()) {
-            if (HWND main = e2e::WaitForWindow(kMainTitle, 0, m_client.Id())) {
-                PostMessageW(main, WM_CLOSE, 0, 0);
-            }
-            if (!m_client.WaitForExit(5000)) m_client.Kill();
-        }
+        ClientScenario::TearDown();
         SetEnvironmentVariableW(L"PELBO_VEZIZ_JOURNAL", nullptr);
         SetEnvironmentVariableW(L"PELBO_VEZIZ_SCRIPT", nullptr);
         DeleteFirstRun();
-        m_journal.reset();
         e2e::DeleteFolder(m_folder);
     }
 
@@ -208,19 +199,10 @@ protected:
 
     void StartClient(const std::string& script) {
         ASSERT_TRUE(WriteFileBytes(m_folder + L"\\script.cfg", script));
-        ASSERT_TRUE(m_client.Start(e2e::ProgramExe()));
-        m_main = e2e::WaitForWindow(kMainTitle, kWait, m_client.Id());
-        ASSERT_NE(m_main, nullptr);
-    }
-    void CloseClient() {
-        PostMessageW(m_main, WM_CLOSE, 0, 0);
-        ASSERT_TRUE(m_client.WaitForExit(kWait));
+        ASSERT_NO_FATAL_FAILURE(Launch());
     }
 
-    std::unique_ptr<Journal> m_journal;
     std::wstring m_folder;
-    e2e::Process m_client;
-    HWND m_main = nullptr;
 };
 
 TEST_F(Services, GuideAddressesFollowThePageAndChannelCommandsAndTheModuleSeesOneThread) {

@@ -7,6 +7,7 @@
 
 #include <ctime>
 
+#include "ClientScenario_win.h"
 #include "Driver_win.h"
 
 namespace {
@@ -50,36 +51,14 @@ std::wstring RecordInstaller(const std::wstring& folder) {
     return setup;
 }
 
-class Startup : public ::testing::Test {
+class Startup : public e2e::ClientScenario {
 protected:
+    Startup() : ClientScenario(L"pelbo-e2e-startup-journal") {}
+
     void SetUp() override {
         ASSERT_TRUE(FileExists(e2e::ProgramExe())) << "program folder missing";
-        // A client left over from an earlier scenario would take the single instance.
-        if (HWND stray = e2e::WaitForWindow(kMainTitle, 0)) {
-            PostMessageW(stray, WM_CLOSE, 0, 0);
-            Sleep(500);
-        }
-        RegDeleteTreeW(HKEY_CURRENT_USER, kSetupKey);
+        ClientScenario::SetUp();
     }
-    void TearDown() override {
-        if (m_client.Running()) {
-            if (HWND main = e2e::WaitForWindow(kMainTitle, 0, m_client.Id())) {
-                PostMessageW(main, WM_CLOSE, 0, 0);
-            }
-            if (!m_client.WaitForExit(5000)) m_client.Kill();
-        }
-        RegDeleteTreeW(HKEY_CURRENT_USER, kSetupKey);
-    }
-
-    // Closes the client's main window and expects the process to end.
-    void CloseClient() {
-        HWND main = e2e::WaitForWindow(kMainTitle, kWait, m_client.Id());
-        ASSERT_NE(main, nullptr);
-        PostMessageW(main, WM_CLOSE, 0, 0);
-        EXPECT_TRUE(m_client.WaitForExit(kWait));
-    }
-
-    e2e::Process m_client;
 };
 
 TEST_F(Startup, ForcedUpdateRunsOnlyThePromptAndConfirmStartsTheInstaller) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ClientScenario_win.h"
 #include "Driver_win.h"
 #include "ScenarioSupport_win.h"
 
@@ -187,90 +188,32 @@ std::vector<COLORREF> ScreenPixels(const RECT& area) {
     return pixels;
 }
 
-class FrameTest : public ::testing::Test {
+class FrameTest : public e2e::ClientScenario {
 protected:
+    FrameTest() : ClientScenario(L"pelbo-e2e-frame-journal") {}
+
     void SetUp() override {
-        if (HWND stray = e2e::WaitForWindow(kMainTitle, 0)) {
-            PostMessageW(stray, WM_CLOSE, 0, 0);
-            Sleep(500);
-        }
-        ResetSettings();
-        RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Orvex\\Zereru\\Upd");
-        RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Orvex\\Zereru\\SetupInfo");
-        m_journal = std::make_unique<Journal>(L"pelbo-e2e-frame-journal");
+        ClientScenario::SetUp();
         ParkCursor();
     }
 
     void TearDown() override {
-        if (m_client.Running()) {
-            if (HWND main = e2e::WaitForWindow(kMainTitle, 0, m_client.Id())) {
-                PostMessageW(main, WM_CLOSE, 0, 0);
-            }
-            if (!m_client.WaitForExit(5000)) m_client.Kill();
-        }
-        m_journal.reset();
-        ResetSettings();
-        RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Orvex\\Zereru\\SetupInfo");
+        ClientScenario::TearDown();
         ParkCursor();
-    }
-
-    static void ResetSettings() {
-        DeleteValue(kSettingsKey, L"CloseAction");
-        DeleteValue(kSettingsKey, L"GrayStartTime");
-        DeleteValue(kSettingsKey, L"GrayEndTime");
-        DeleteValue(kSkinKey, L"skin");
     }
 
     // The cursor waits in the desktop's top-left corner, away from every window.
     static void ParkCursor() { e2e::MouseMoveTo({2, 2}); }
 
     void StartClient() {
-        ASSERT_TRUE(m_client.Start(e2e::ProgramExe()));
-        m_main = e2e::WaitForWindow(kMainTitle, kWait, m_client.Id());
-        ASSERT_NE(m_main, nullptr);
-        ASSERT_TRUE(e2e::WaitUntil([&] { return IsWindowVisible(m_main) != FALSE; }, kWait));
-        ASSERT_TRUE(m_journal->WaitFor("core", "advise 1", 0, kWait))
-            << Journal::Dump(m_journal->Lines());
-        m_player = GetDlgItem(m_main, kPlayerId);
-        ASSERT_NE(m_player, nullptr);
-        ASSERT_EQ(WaitForInputIdle(m_client.Handle(), kWait), 0u);
+        ASSERT_NO_FATAL_FAILURE(ClientScenario::StartClient());
         Settle();
         m_start = WindowRect(m_main);
-    }
-
-    size_t Mark() const { return m_journal->Lines().size(); }
-
-    void Inject(const std::vector<std::wstring>& fields) {
-        ASSERT_TRUE(e2e::InjectIntoPlayer(m_player, fields));
     }
 
     void InjectWord(const std::wstring& word) {
         Inject({L"event", L"208", word, L"0", L"0"});
         Settle();
-    }
-
-    // The player raises its events in order: once a later marker event is in the
-    // journal, the window is done with the ones before it.
-    void Settle() {
-        const size_t from = Mark();
-        Inject({L"event", L"5001", L"0"});
-        ASSERT_TRUE(m_journal->WaitFor("core", "event 5001 (0) sinks=1", from, kWait))
-            << Journal::Dump(m_journal->Lines(), from);
-    }
-
-    // Waits until the window's rectangle stops changing (a size or a restore animates
-    // through several positions on some systems), then lets the client finish painting.
-    void SettleWindow() {
-        RECT last = WindowRect(m_main);
-        for (int stable = 0; stable < 3;) {
-            e2e::WaitUntil([] { return false; }, 60);
-            const RECT now = WindowRect(m_main);
-            stable = EqualRect(&now, &last) ? stable + 1 : 0;
-            last = now;
-        }
-        DWORD_PTR answer = 0;
-        SendMessageTimeoutW(m_main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kWait, &answer);
-        WaitForInputIdle(m_client.Handle(), kWait);
     }
 
     bool Foreground() { return e2e::BringToFront(m_main, kWait); }
@@ -392,10 +335,6 @@ protected:
         Shot(name, area);
     }
 
-    e2e::Process m_client;
-    std::unique_ptr<Journal> m_journal;
-    HWND m_main = nullptr;
-    HWND m_player = nullptr;
     RECT m_start = {};
 };
 

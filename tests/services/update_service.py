@@ -38,18 +38,17 @@ to --ready-file (if given) and prints "ready <port>", so tests wait without slee
 Only the standard library is used.
 """
 
-import argparse
 import copy
 import hashlib
 import json
 import os
 import socket
 import sys
-import threading
 import time
 import urllib.parse
-from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from xml.sax.saxutils import escape
+
+import service_base
 
 SERVICE_PATH = "/subscriberservice.asmx/"
 PACKAGE_PREFIX = "/packages/"
@@ -127,12 +126,12 @@ class FileContent:
         return self.data[start:end]
 
 
-class Service:
+class Service(service_base.ServiceState):
+    DEFAULT_SWITCHES = DEFAULT_SWITCHES
+
     def __init__(self, args):
-        self.lock = threading.Lock()
+        super().__init__(args)
         self.packages = args.packages
-        self.log_path = args.log
-        self.requests = []
         self.hashes = {}
         if args.catalogue:
             with open(args.catalogue, encoding="utf-8") as f:
@@ -142,25 +141,17 @@ class Service:
         else:
             self.packages = self.packages or os.getcwd()
             self.start_catalogue = demo_catalogue(self.packages)
-        self.start_switches = dict(DEFAULT_SWITCHES)
-        if args.switches:
-            self.start_switches.update(json.loads(args.switches))
-        if args.switches_file:
-            with open(args.switches_file, encoding="utf-8") as f:
-                self.start_switches.update(json.load(f))
-        self.reset()
+        self.catalogue = copy.deepcopy(self.start_catalogue)
 
-    def reset(self):
-        with self.lock:
-            self.switches = dict(self.start_switches)
-            self.catalogue = copy.deepcopy(self.start_catalogue)
+    def reset_locked(self):
+        self.catalogue = copy.deepcopy(self.start_catalogue)
 
-    def log(self, entry):
-        with self.lock:
-            self.requests.append(entry)
-            if self.log_path:
-                with open(self.log_path, "a", encoding="utf-8") as f:
-                    f.write(json.dumps(entry, ensure_ascii=False) + "\n")
+    def apply_locked(self, change):
+        if "catalogue" in change:
+            self.catalogue = change.pop("catalogue")
+
+    def control_state_locked(self):
+        return dict(self.switches, catalogue=self.catalogue)
 
     def content(self, entry):
         if "generated" in entry:
@@ -219,20 +210,12 @@ class Service:
                 '<string xmlns="http://tempuri.org/">%s</string>' % escape(inner))
 
 
-class Handler(BaseHTTPRequestHandler):
-    protocol_version = "HTTP/1.1"
+class Handler(service_base.Handler):
     server_version = "PelboDemoUpdate/1.0"
-
-    def log_message(self, fmt, *args):  # the JSON log is the record
-        pass
 
     @property
     def service(self):
-        return self.server.service
-
-    def read_body(self):
-        length = int(self.headers.get("Content-Length") or 0)
-        return self.rfile.read(length) if length > 0 else b""
+        return self.server.state
 
     def record(self, body):
         text = body.decode("utf-8", "replace")
@@ -250,14 +233,6 @@ class Handler(BaseHTTPRequestHandler):
             "headers": [[k, v] for k, v in self.headers.items()],
         })
 
-    def send_simple(self, status, body=b"", content_type="text/plain; charset=utf-8"):
-        self.send_response(status)
-        self.send_header("Content-Type", content_type)
-        self.send_header("Content-Length", str(len(body)))
-        self.end_headers()
-        if self.command != "HEAD":
-            self.wfile.write(body)
-
     def do_GET(self):
         self.handle_request(b"")
 
@@ -269,45 +244,14 @@ class Handler(BaseHTTPRequestHandler):
 
     def handle_request(self, body):
         path = urllib.parse.urlsplit(self.path).path
-        if path == "/_control":
-            return self.control(body)
-        if path == "/_requests":
-            with self.service.lock:
-                data = json.dumps(self.service.requests, ensure_ascii=False).encode("utf-8")
-            return self.send_simple(200, data, "application/json; charset=utf-8")
+        if self.shared_route(path, body):
+            return
         self.record(body)
         if path.startswith(SERVICE_PATH):
             return self.web_method(path[len(SERVICE_PATH):])
         if path.startswith(PACKAGE_PREFIX):
             return self.package(urllib.parse.unquote(path[len(PACKAGE_PREFIX):]))
         self.send_simple(404, b"Not Found")
-
-    def control(self, body):
-        service = self.service
-        if self.command == "POST" and body:
-            try:
-                change = json.loads(body.decode("utf-8"))
-            except ValueError:
-                return self.send_simple(400, b"bad JSON")
-            if change.pop("reset", False):
-                service.reset()
-            shutdown = change.pop("shutdown", False)
-            with service.lock:
-                if "catalogue" in change:
-                    service.catalogue = change.pop("catalogue")
-                unknown = [k for k in change if k not in DEFAULT_SWITCHES]
-                if unknown:
-                    return self.send_simple(400, ("unknown switch: %s" % unknown).encode())
-                service.switches.update(change)
-            if shutdown:
-                self.close_connection = True
-                self.send_simple(200, b"{}", "application/json")
-                threading.Thread(target=self.server.shutdown, daemon=True).start()
-                return
-        with service.lock:
-            state = dict(service.switches, catalogue=service.catalogue)
-        self.send_simple(200, json.dumps(state, ensure_ascii=False).encode("utf-8"),
-                         "application/json; charset=utf-8")
 
     def web_method(self, method):
         switches = self.service.switches
@@ -408,43 +352,13 @@ def parse_range(header, size):
     return start, end
 
 
-class Server(ThreadingHTTPServer):
-    daemon_threads = True
-    allow_reuse_address = True
-
-
 def main(argv=None):
-    parser = argparse.ArgumentParser(description="Demo update service (loopback only)")
-    parser.add_argument("--port", type=int, default=18081, help="0: any free port")
+    parser = service_base.argument_parser("Demo update service (loopback only)", 18081)
     parser.add_argument("--catalogue", help="JSON catalogue of what is offered")
     parser.add_argument("--packages", help="folder of the package files")
-    parser.add_argument("--log", help="file that receives one JSON line per request")
-    parser.add_argument("--ready-file", help="file that receives the port when listening")
-    parser.add_argument("--switches", help="JSON object of start-up switches")
     parser.add_argument("--switches-file", help="file with a JSON object of start-up switches")
-    parser.add_argument("--lifetime", type=float, default=0,
-                        help="end after this many seconds (0: run until stopped)")
     args = parser.parse_args(argv)
-
-    server = Server(("127.0.0.1", args.port), Handler)
-    server.service = Service(args)
-    port = server.server_address[1]
-    if args.ready_file:
-        temp = args.ready_file + ".tmp"
-        with open(temp, "w") as f:
-            f.write("%d\n" % port)
-        os.replace(temp, args.ready_file)
-    print("ready %d" % port, flush=True)
-    if args.lifetime > 0:
-        timer = threading.Timer(args.lifetime, server.shutdown)
-        timer.daemon = True
-        timer.start()
-    try:
-        server.serve_forever()
-    except KeyboardInterrupt:
-        pass
-    server.server_close()
-    return 0
+    return service_base.serve(args, Service(args), Handler)
 
 
 if __name__ == "__main__":

@@ -27,17 +27,15 @@ Every request is logged as one JSON line (time, method, path, raw query, user ag
 Only the standard library is used.
 """
 
-import argparse
 from html import escape as html_escape
-import json
 import mimetypes
 import os
 import posixpath
 import sys
-import threading
 import time
 import urllib.parse
-from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+import service_base
 
 DEFAULT_SWITCHES = {"status": 0, "delay": 0, "analytics_status": 0, "analytics_delay": 0}
 # The smallest transparent GIF: what a tracking image request gets back.
@@ -73,27 +71,12 @@ FEEDBACK = PLACEHOLDER % {"title": "意见反馈", "body": (
 TVWALL = PLACEHOLDER % {"title": "电视墙", "body": "<p>%(selection)s</p>"}
 
 
-class Host:
+class Host(service_base.ServiceState):
+    DEFAULT_SWITCHES = DEFAULT_SWITCHES
+
     def __init__(self, args):
-        self.lock = threading.Lock()
+        super().__init__(args)
         self.pages = os.path.abspath(args.pages or PAGES)
-        self.log_path = args.log
-        self.requests = []
-        self.start_switches = dict(DEFAULT_SWITCHES)
-        if args.switches:
-            self.start_switches.update(json.loads(args.switches))
-        self.switches = dict(self.start_switches)
-
-    def reset(self):
-        with self.lock:
-            self.switches = dict(self.start_switches)
-
-    def log(self, entry):
-        with self.lock:
-            self.requests.append(entry)
-            if self.log_path:
-                with open(self.log_path, "a", encoding="utf-8") as f:
-                    f.write(json.dumps(entry, ensure_ascii=False) + "\n")
 
     def file_path(self, path):
         """The file under the pages folder for a request path, or None. The path is
@@ -108,25 +91,15 @@ class Host:
         return full
 
 
-class Handler(BaseHTTPRequestHandler):
-    protocol_version = "HTTP/1.1"
+class Handler(service_base.Handler):
     server_version = "PelboDemoWeb/1.0"
-
-    def log_message(self, fmt, *args):  # the JSON log is the record
-        pass
 
     @property
     def host(self):
-        return self.server.host
+        return self.server.state
 
     def send_simple(self, status, body=b"", content_type="text/plain; charset=utf-8"):
-        self.send_response(status)
-        self.send_header("Content-Type", content_type)
-        self.send_header("Content-Length", str(len(body)))
-        self.send_header("Cache-Control", "no-cache")
-        self.end_headers()
-        if self.command != "HEAD":
-            self.wfile.write(body)
+        super().send_simple(status, body, content_type, [("Cache-Control", "no-cache")])
 
     def do_GET(self):
         self.handle_request()
@@ -135,21 +108,13 @@ class Handler(BaseHTTPRequestHandler):
         self.handle_request()
 
     def do_POST(self):
-        length = int(self.headers.get("Content-Length") or 0)
-        body = self.rfile.read(length) if length > 0 else b""
-        if urllib.parse.urlsplit(self.path).path == "/_control":
-            return self.control(body)
-        self.handle_request()
+        self.handle_request(self.read_body())
 
-    def handle_request(self):
+    def handle_request(self, body=b""):
         parts = urllib.parse.urlsplit(self.path)
         path = parts.path
-        if path == "/_control":
-            return self.control(b"")
-        if path == "/_requests":
-            with self.host.lock:
-                data = json.dumps(self.host.requests, ensure_ascii=False).encode("utf-8")
-            return self.send_simple(200, data, "application/json; charset=utf-8")
+        if self.shared_route(path, body):
+            return
         self.host.log({
             "time": time.time(),
             "method": self.command,
@@ -204,68 +169,11 @@ class Handler(BaseHTTPRequestHandler):
             return self.send_simple(int(switches["analytics_status"]), b"")
         self.send_simple(200, PIXEL, TYPES[".gif"])
 
-    def control(self, body):
-        host = self.host
-        if self.command == "POST" and body:
-            try:
-                change = json.loads(body.decode("utf-8"))
-            except ValueError:
-                return self.send_simple(400, b"bad JSON")
-            if not isinstance(change, dict):
-                return self.send_simple(400, b"a JSON object is expected")
-            if change.pop("reset", False):
-                host.reset()
-            shutdown = change.pop("shutdown", False)
-            unknown = [k for k in change if k not in DEFAULT_SWITCHES]
-            if unknown:
-                return self.send_simple(400, ("unknown switch: %s" % unknown).encode())
-            with host.lock:
-                host.switches.update(change)
-            if shutdown:
-                self.close_connection = True
-                self.send_simple(200, b"{}", "application/json")
-                threading.Thread(target=self.server.shutdown, daemon=True).start()
-                return
-        with host.lock:
-            state = dict(host.switches)
-        self.send_simple(200, json.dumps(state).encode("utf-8"), "application/json")
-
-
-class Server(ThreadingHTTPServer):
-    daemon_threads = True
-    allow_reuse_address = True
-
-
 def main(argv=None):
-    parser = argparse.ArgumentParser(description="Demo web host (loopback only)")
-    parser.add_argument("--port", type=int, default=18080, help="0: any free port")
+    parser = service_base.argument_parser("Demo web host (loopback only)", 18080)
     parser.add_argument("--pages", help="folder of the guide page and its files")
-    parser.add_argument("--log", help="file that receives one JSON line per request")
-    parser.add_argument("--ready-file", help="file that receives the port when listening")
-    parser.add_argument("--switches", help="JSON object of start-up switches")
-    parser.add_argument("--lifetime", type=float, default=0,
-                        help="end after this many seconds (0: run until stopped)")
     args = parser.parse_args(argv)
-
-    server = Server(("127.0.0.1", args.port), Handler)
-    server.host = Host(args)
-    port = server.server_address[1]
-    if args.ready_file:
-        temp = args.ready_file + ".tmp"
-        with open(temp, "w") as f:
-            f.write("%d\n" % port)
-        os.replace(temp, args.ready_file)
-    print("ready %d" % port, flush=True)
-    if args.lifetime > 0:
-        timer = threading.Timer(args.lifetime, server.shutdown)
-        timer.daemon = True
-        timer.start()
-    try:
-        server.serve_forever()
-    except KeyboardInterrupt:
-        pass
-    server.server_close()
-    return 0
+    return service_base.serve(args, Host(args), Handler)
 
 
 if __name__ == "__main__":
