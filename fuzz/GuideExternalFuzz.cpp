@@ -1,8 +1,10 @@
 // The guide page's external calls on arbitrary input: a sequence of calls of all ten
 // methods (and the timer and status steps between them) with texts of any content and
 // size, through the origin guard into the page bridge and the configuration store over
-// the fakes. Whatever comes in, the play queue stays bounded, a stored cookie reads back
-// as written, and the INI files stay well-formed.
+// the fakes, while what the browser shows (top document and frames, any addresses) changes
+// between calls. Whatever comes in, the play queue stays bounded, a stored cookie reads
+// back as written, nothing is written while the browser shows anything but the guide, and
+// the INI files stay well-formed.
 
 #include <cstddef>
 #include <cstdint>
@@ -81,6 +83,29 @@ private:
     std::wstring m_address = L"http://127.0.0.1:18080/sports.html";
 };
 
+// What the browser shows, as the input sets it between calls.
+class InputDocuments final : public player::IShownDocuments {
+public:
+    player::ShownDocuments shown{L"http://127.0.0.1:18080/sports.html", {}, true};
+    player::ShownDocuments Shown() override { return shown; }
+};
+
+// Addresses near the guide's and far from it; any other comes from the input.
+const wchar_t* const kAddresses[] = {L"http://127.0.0.1:18080/sports.html",
+                                     L"http://127.0.0.1:18080/frame.html",
+                                     L"about:blank",
+                                     L"",
+                                     L"http://evil.example/",
+                                     L"http://127.0.0.1:18081/",
+                                     L"file:///C:/Pelbo/Resource/Info/err404.html",
+                                     L"http://127.0.0.1:18080@evil.example/"};
+
+std::wstring AddressOf(Input& in) {
+    const uint8_t pick = in.Byte();
+    const std::size_t count = sizeof(kAddresses) / sizeof(kAddresses[0]);
+    return pick < count ? std::wstring(kAddresses[pick]) : in.Text();
+}
+
 class QuietPage final : public player::IPageScriptRunner {
 public:
     bool RunScript(const std::wstring&) override { return true; }
@@ -114,14 +139,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     QuietPage page;
     player::NullTvWallPoller poller;
     player::GuidePageBridge bridge(playerCalls, window, page, poller, store, L"1.0.0.1");
+    InputDocuments documents;
+    const player::GuideOrigin origin(L"http://127.0.0.1:18080");
     player::GuardedGuideCalls external(
-        player::GuideOrigin(L"http://127.0.0.1:18080"), [&] { return window.CurrentAddress(); },
-        [] { return true; }, bridge);
+        origin, [] { return true; }, documents, bridge);
 
     Input in(data, size);
     for (int step = 0; step < 64 && !in.Empty(); ++step) {
         player::GuidePlayRequest request;
-        const uint8_t op = in.Byte() % 13;
+        const uint8_t op = in.Byte() % 14;
+        const bool allowed = player::ShowsOnlyGuide(origin, documents.Shown());
+        const std::size_t writes = platform.Profiles().WriteCount();
         switch (op) {
             case 0:
             case 1:
@@ -183,10 +211,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             case 11:
                 bridge.SetPageStatus(in.Number(), in.Text());
                 break;
-            default:
+            case 12:
                 bridge.OnGuideClickItem(in.Text());
                 break;
+            default: {
+                documents.shown.top = AddressOf(in);
+                documents.shown.frames.clear();
+                for (uint8_t frames = in.Byte() % 4; frames > 0; --frames) {
+                    documents.shown.frames.push_back(AddressOf(in));
+                }
+                documents.shown.complete = (in.Byte() & 7) != 0;
+                break;
+            }
         }
+        if (op < 10 && !allowed && platform.Profiles().WriteCount() != writes) std::abort();
         if (bridge.PlayQueue().size() > player::kPlayQueueKept) std::abort();
     }
     for (const wchar_t* base :

@@ -1,17 +1,29 @@
 #!/usr/bin/env bash
-# Configures and builds one tree: "native" (portable code and unit tests) or "cross"
-# (the Windows program folder, stand-in components and Windows tests).
+# Configures and builds one tree: "native" (portable code and unit tests), "cross" (the
+# Windows program folder, stand-in components and Windows tests, with the development
+# hooks that the demo and the tests use) or "release" (the program folder users get, in
+# build/release/Pelbo-Tamrix, without those hooks; pass the service hosts as cache
+# settings through PELBO_RELEASE_ARGS, for example
+# PELBO_RELEASE_ARGS="-DPELBO_WEB_HOST=https://guide.example -DPELBO_UPDATE_HOST=...").
 set -euo pipefail
 . "$(dirname "$0")/env.sh"
-tree=${1:?usage: build.sh native|cross [targets...]}
+tree=${1:?usage: build.sh native|cross|release [targets...]}
 shift
 dir="$PELBO_BUILD/$tree"
 case "$tree" in
   native) args=(-DCMAKE_BUILD_TYPE=Debug) ;;
   cross) args=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$PELBO_ROOT/cmake/mingw-i686.cmake") ;;
+  release)
+    # shellcheck disable=SC2206
+    args=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$PELBO_ROOT/cmake/mingw-i686.cmake"
+          -DPELBO_RELEASE=ON ${PELBO_RELEASE_ARGS:-})
+    [ $# -gt 0 ] || set -- program_folder ;;
   *) echo "unknown tree: $tree" >&2; exit 2 ;;
 esac
-[ -f "$dir/build.ninja" ] || cmake -S "$PELBO_ROOT" -B "$dir" -G Ninja "${args[@]}" >/dev/null
+# The release tree is configured every time, so that the hosts given now are the ones built.
+if [ "$tree" = release ] || [ ! -f "$dir/build.ninja" ]; then
+  cmake -S "$PELBO_ROOT" -B "$dir" -G Ninja "${args[@]}" >/dev/null
+fi
 if [ $# -gt 0 ]; then
   cmake --build "$dir" --target "$@"
 else

@@ -25,13 +25,11 @@ stop_services() { kill "$update_service" "$web_host" 2>/dev/null || true; }
 echo "demo update service on http://127.0.0.1:18081 (requests: $services_log/update-requests.log)"
 echo "demo web host on http://127.0.0.1:18080 (requests: $services_log/web-requests.log)"
 
-# No page engine shows the guide under Wine: the client runs the page's own script and a
-# click on the first live channel instead (PELBO_GUIDE_SCRIPTS= starts it idle).
-# Paths through Wine's Z: drive, which shows the whole file system (winepath would start a
-# wineserver before start_wine does).
-pages="Z:${PELBO_ROOT//\//\\}\\tests\\services\\pages"
+# No page engine shows the guide under Wine: the client fetches the page's own script and a
+# click on the first live channel from the web host and runs them instead, as a document of
+# the web host's origin (PELBO_GUIDE_SCRIPTS= starts it idle).
 if [ -z "${PELBO_GUIDE_SCRIPTS+set}" ]; then
-  PELBO_GUIDE_SCRIPTS="$pages\\guide.js;$pages\\demo-click.js"
+  PELBO_GUIDE_SCRIPTS="http://127.0.0.1:18080/guide.js;http://127.0.0.1:18080/demo-click.js"
 fi
 export PELBO_GUIDE_SCRIPTS
 # The stand-in programme-data module hands the player loopback TV-wall addresses that

@@ -34,6 +34,36 @@ if(PELBO_WINDOWS)
     target_link_options(Pelbo-Tamrix PRIVATE ${PELBO_STATIC_LINK} -municode)
     set_target_properties(Pelbo-Tamrix PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PELBO_PROGRAM_DIR})
 
+    # The release client beside the development one, in a program folder of its own
+    # (release-check/): the development hooks are left out of it as PELBO_RELEASE leaves
+    # them out, so the tests can check that it holds none. It is never shipped from here.
+    if(NOT PELBO_RELEASE)
+        set(release_check ${CMAKE_BINARY_DIR}/release-check)
+        add_executable(release_client WIN32
+            ${CMAKE_CURRENT_LIST_DIR}/main_win.cpp
+            ${PROJECT_SOURCE_DIR}/src/mainwnd/GuideScripts_win.cpp
+            ${res}/Pelbo-Tamrix.rc)
+        pelbo_flags(release_client)
+        # Its own copy of the hooks' file, compiled without them, comes before the library's.
+        target_compile_definitions(release_client PRIVATE PELBO_DEVELOPMENT_HOOKS=0)
+        add_dependencies(release_client resource_ids program_folder)
+        target_include_directories(release_client PRIVATE ${CMAKE_BINARY_DIR}/generated)
+        target_link_libraries(release_client PRIVATE pelbo_win)
+        target_link_options(release_client PRIVATE ${PELBO_STATIC_LINK} -municode)
+        set_target_properties(release_client PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${release_check}/bin)
+        add_custom_command(TARGET release_client POST_BUILD
+            COMMAND ${CMAKE_COMMAND} -E copy_directory ${PELBO_PROGRAM_DIR} ${release_check}/Pelbo-Tamrix
+            COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:release_client>
+                    ${release_check}/Pelbo-Tamrix/Pelbo-Tamrix.exe
+            VERBATIM)
+        find_package(Python3 REQUIRED COMPONENTS Interpreter)
+        add_test(NAME Release.ClientHoldsNoHooks
+            COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/scripts/check-hooks.py
+                    --development $<TARGET_FILE:Pelbo-Tamrix>
+                    --release ${release_check}/Pelbo-Tamrix/Pelbo-Tamrix.exe)
+        set_tests_properties(Release.ClientHoldsNoHooks PROPERTIES LABELS win)
+    endif()
+
     # The Windows tests use the program's resources (dialog templates, strings, version).
     target_sources(win_tests PRIVATE ${res}/Pelbo-Tamrix.rc)
     target_include_directories(win_tests PRIVATE ${CMAKE_BINARY_DIR}/generated)

@@ -42,6 +42,74 @@ const wchar_t* RoutedClass(const std::wstring& classNames) {
 
 std::wstring TextOf(BSTR text) { return text ? std::wstring(text, SysStringLen(text)) : L""; }
 
+// A page holds few frames; one that holds more, or nests them deeper, is not walked to the
+// end and counts as unknown.
+constexpr size_t kFramesMax = 64;
+constexpr int kFrameDepthMax = 8;
+
+// The address of an HTML document; false for any other kind of document.
+bool DocumentAddress(IDispatch* documentObject, std::wstring& address) {
+    platform::ComPtr<IHTMLDocument2> document;
+    if (FAILED(documentObject->QueryInterface(IID_IHTMLDocument2,
+                                              reinterpret_cast<void**>(document.Put())))) {
+        return false;
+    }
+    BSTR url = nullptr;
+    if (FAILED(document->get_URL(&url))) return false;
+    address = TextOf(url);
+    SysFreeString(url);
+    return true;
+}
+
+// Every frame of the document, as the frames' own browsers report them: a frame's browser
+// answers whatever its origin, where the frame's script window would refuse another
+// origin's caller.
+bool CollectFrames(IDispatch* documentObject, std::vector<std::wstring>& frames, int depth) {
+    platform::ComPtr<IOleContainer> container;
+    if (FAILED(documentObject->QueryInterface(IID_IOleContainer,
+                                              reinterpret_cast<void**>(container.Put())))) {
+        return false;
+    }
+    platform::ComPtr<IEnumUnknown> objects;
+    if (FAILED(container->EnumObjects(OLECONTF_EMBEDDINGS, objects.Put())) || !objects) {
+        return false;
+    }
+    for (;;) {
+        platform::ComPtr<IUnknown> object;
+        ULONG fetched = 0;
+        if (objects->Next(1, object.Put(), &fetched) != S_OK || fetched != 1) return true;
+        platform::ComPtr<IWebBrowser2> frame;
+        // Other embedded objects (controls of the page) are no frames.
+        if (!object || FAILED(object->QueryInterface(IID_IWebBrowser2,
+                                                     reinterpret_cast<void**>(frame.Put())))) {
+            continue;
+        }
+        if (frames.size() >= kFramesMax || depth >= kFrameDepthMax) return false;
+        std::wstring address;
+        platform::ComPtr<IDispatch> frameDocument;
+        if (SUCCEEDED(frame->get_Document(frameDocument.Put())) && frameDocument) {
+            if (!DocumentAddress(frameDocument.Get(), address)) return false;
+            frames.push_back(address);
+            if (!CollectFrames(frameDocument.Get(), frames, depth + 1)) return false;
+        } else {
+            BSTR location = nullptr;
+            if (FAILED(frame->get_LocationURL(&location))) return false;
+            frames.push_back(TextOf(location));
+            SysFreeString(location);
+        }
+    }
+}
+
+// Sends a frame's browser to the blank page, through its automation interface by name.
+void NavigateToBlank(IDispatch* browser) {
+    if (!browser) return;
+    OLECHAR name[] = L"Navigate";
+    LPOLESTR names[] = {name};
+    DISPID id = DISPID_UNKNOWN;
+    if (FAILED(browser->GetIDsOfNames(IID_NULL, names, 1, 0, &id))) return;
+    CallMethod(browser, id, {Variant(std::wstring(L"about:blank"))});
+}
+
 // An event sink: an IDispatch that only receives Invoke calls.
 class DispatchSinkBase : public ComObject<IDispatch> {
 public:
@@ -235,7 +303,12 @@ private:
             case DISPID_NAVIGATECOMPLETE2: {
                 std::wstring address;
                 if (params.cArgs != 2 || !ArgumentText(params, 1, address)) return;
-                owner.OnNavigateComplete(address, m_host->IsTopFrame(BrowserOf(params)));
+                IDispatch* browser = BrowserOf(params);
+                const bool topFrame = m_host->IsTopFrame(browser);
+                // A frame that a redirect took elsewhere raised no BeforeNavigate2 first.
+                if (owner.OnNavigateComplete(address, topFrame) && !topFrame) {
+                    NavigateToBlank(browser);
+                }
                 return;
             }
             case DISPID_NAVIGATEERROR: {
@@ -387,6 +460,15 @@ bool CBrowserHost::HasDocument() {
     if (!m_browser) return false;
     platform::ComPtr<IDispatch> document;
     return SUCCEEDED(m_browser->get_Document(document.Put())) && document;
+}
+
+bool CBrowserHost::ShownAddresses(std::wstring& top, std::vector<std::wstring>& frames) {
+    top.clear();
+    frames.clear();
+    if (!m_browser) return true;
+    platform::ComPtr<IDispatch> document;
+    if (FAILED(m_browser->get_Document(document.Put())) || !document) return true;
+    return DocumentAddress(document.Get(), top) && CollectFrames(document.Get(), frames, 0);
 }
 
 HWND CBrowserHost::Window() const {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "framework/ElementAttributes.h"
 #include "framework/NestedInterface_win.h"
@@ -33,8 +34,9 @@ public:
 
     // The browser is about to load `address`; true cancels it.
     virtual bool OnBeforeNavigate(const std::wstring& address, bool topFrame) = 0;
-    // The browser has moved to `address` (the document may still be loading).
-    virtual void OnNavigateComplete(const std::wstring& address, bool topFrame) = 0;
+    // The browser has moved to `address` (the document may still be loading); true sends
+    // a frame (never the top one) on to the blank page.
+    virtual bool OnNavigateComplete(const std::wstring& address, bool topFrame) = 0;
     virtual void OnDocumentComplete(const std::wstring& address, bool topFrame) = 0;
     virtual void OnNavigateError(const std::wstring& address, bool topFrame,
                                  std::int32_t status) = 0;
@@ -110,6 +112,10 @@ public:
     // script failed.
     bool RunScript(const std::wstring& text, const std::wstring& language = L"javascript");
     bool HasDocument();
+    // The addresses the browser shows now: the top document's (empty without a document)
+    // and every frame's at any depth. False when some document or frame could not be
+    // read, so that what it shows is not known.
+    bool ShownAddresses(std::wstring& top, std::vector<std::wstring>& frames);
     HWND Window() const;
     // Whether the browser object a browser event names is the top-level one.
     bool IsTopFrame(IDispatch* browser) const;

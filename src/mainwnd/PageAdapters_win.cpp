@@ -54,4 +54,10 @@ void PlayerCalls::StopLive() {
     }
 }
 
+player::ShownDocuments HostedBrowserPage::Shown() {
+    player::ShownDocuments shown;
+    shown.complete = m_browser.ShownAddresses(shown.top, shown.frames);
+    return shown;
+}
+
 }  // namespace mainwnd

@@ -9,6 +9,7 @@
 #include "framework/BrowserHost_win.h"
 #include "player/GuidePageServices.h"
 #include "player/PlayerHost_win.h"
+#include "player/ShownDocuments.h"
 
 namespace mainwnd {
 
@@ -31,17 +32,31 @@ private:
     std::function<IDispatch*()> m_playerWindow;
 };
 
-// Scripts run only in a document of the guide's own origin (`allowed` says so).
-class PageScripts final : public player::IPageScriptRunner {
+// The hosted browser as the window's guard and status scripts see it: what it shows now,
+// and script run in its top document. Tests present documents and frames of their own.
+class IBrowserPage : public player::IShownDocuments, public player::IPageScriptRunner {};
+
+class HostedBrowserPage final : public IBrowserPage {
 public:
-    PageScripts(framework::CBrowserHost& browser, std::function<bool()> allowed)
-        : m_browser(browser), m_allowed(std::move(allowed)) {}
-    bool RunScript(const std::wstring& script) override {
-        return m_allowed() && m_browser.RunScript(script);
-    }
+    explicit HostedBrowserPage(framework::CBrowserHost& browser) : m_browser(browser) {}
+    player::ShownDocuments Shown() override;
+    bool RunScript(const std::wstring& script) override { return m_browser.RunScript(script); }
 
 private:
     framework::CBrowserHost& m_browser;
+};
+
+// Scripts run only in a document of the guide's own origin (`allowed` says so).
+class PageScripts final : public player::IPageScriptRunner {
+public:
+    PageScripts(player::IPageScriptRunner& page, std::function<bool()> allowed)
+        : m_page(page), m_allowed(std::move(allowed)) {}
+    bool RunScript(const std::wstring& script) override {
+        return m_allowed() && m_page.RunScript(script);
+    }
+
+private:
+    player::IPageScriptRunner& m_page;
     std::function<bool()> m_allowed;
 };
 

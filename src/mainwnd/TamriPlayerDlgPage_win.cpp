@@ -6,8 +6,6 @@
 
 #include "settings/ConfigStore.h"
 #include "mainwnd/MainLayout.h"
-#include "platform/Handle_win.h"
-#include "platform/Text.h"
 #include "player/PageNavigation.h"
 #include "res/resource.h"
 
@@ -15,10 +13,11 @@ namespace mainwnd {
 
 void CTamriPlayerDlg::CreateBrowser() {
     // The page's calls reach the client only while the browser shows a page of the
-    // guide's own origin: a page the guide linked to elsewhere gets nothing.
+    // guide's own origin with no frame of another: a page the guide linked to elsewhere,
+    // or one that frames another site, gets nothing; so does every page until a guide
+    // document has loaded, and the error page.
     m_guarded = std::make_unique<player::GuardedGuideCalls>(
-        m_guideOrigin, [this] { return m_currentAddress; }, [this] { return !m_closing; },
-        m_bridge);
+        m_guideOrigin, [this] { return !m_closing && !m_errorPage; }, m_page, m_bridge);
     *m_external.Put() = new (std::nothrow) player::CGuideExternal(m_guarded.get());
     RECT client = {};
     GetClientRect(m_hWnd, &client);
@@ -49,8 +48,14 @@ bool CTamriPlayerDlg::OnBeforeNavigate(const std::wstring& address, bool topFram
     return player::ShouldCancelNavigation(m_guideOrigin, address, topFrame);
 }
 
-void CTamriPlayerDlg::OnNavigateComplete(const std::wstring& address, bool topFrame) {
+bool CTamriPlayerDlg::OnNavigateComplete(const std::wstring& address, bool topFrame) {
     if (topFrame) m_currentAddress = address;
+    // A frame may show only the guide's origin or nothing, wherever a redirect took it.
+    return player::ShouldCancelNavigation(m_guideOrigin, address, topFrame);
+}
+
+bool CTamriPlayerDlg::GuideShown() {
+    return !m_closing && !m_errorPage && player::ShowsOnlyGuide(m_guideOrigin, m_page.Shown());
 }
 
 void CTamriPlayerDlg::OnDocumentComplete(const std::wstring& address, bool topFrame) {
@@ -77,7 +82,7 @@ bool CTamriPlayerDlg::OnNewWindow(const std::wstring& address) {
 
 void CTamriPlayerDlg::OnElementClick(const std::wstring& className,
                                      framework::IElementAttributes& element) {
-    if (m_closing || !player::IsGuideOrigin(m_guideOrigin, m_currentAddress)) return;
+    if (!GuideShown()) return;
     if (className == L"media") {
         if (std::optional<player::GuidePlayRequest> request = player::MediaClickRequest(element)) {
             m_bridge.FireEvent(request->address, request->kind, request->number, request->name);
@@ -90,49 +95,13 @@ void CTamriPlayerDlg::OnElementClick(const std::wstring& className,
     }
 }
 
-namespace {
-
-// The whole file as text, from UTF-8; nothing when it cannot be read or is too big for a
-// script.
-std::optional<std::wstring> ReadScriptFile(const std::wstring& path) {
-    platform::UniqueFileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ,
-                                                nullptr, OPEN_EXISTING, 0, nullptr));
-    if (!file.Get()) return std::nullopt;
-    LARGE_INTEGER size = {};
-    if (!GetFileSizeEx(file.Get(), &size) || size.QuadPart > (8 << 20)) return std::nullopt;
-    std::string bytes(static_cast<size_t>(size.QuadPart), '\0');
-    DWORD read = 0;
-    if (!bytes.empty() &&
-        (!ReadFile(file.Get(), &bytes[0], static_cast<DWORD>(bytes.size()), &read, nullptr) ||
-         read != bytes.size())) {
-        return std::nullopt;
-    }
-    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
-    return platform::FromUtf8(bytes);
-}
-
-}  // namespace
-
 void CTamriPlayerDlg::RunGuideScripts() {
-    if (m_closing || !m_external) return;
-    const DWORD length = GetEnvironmentVariableW(kGuideScriptsVariable, nullptr, 0);
-    if (length == 0) return;
-    std::wstring list(length, L'\0');
-    list.resize(GetEnvironmentVariableW(kGuideScriptsVariable, &list[0], length));
-    if (!m_guideScripts.Start() || !m_guideScripts.AddObject(L"external", m_external.Get())) {
-        return;
-    }
-    size_t start = 0;
-    while (start <= list.size()) {
-        size_t end = list.find(L';', start);
-        if (end == std::wstring::npos) end = list.size();
-        const std::wstring path = list.substr(start, end - start);
-        start = end + 1;
-        if (path.empty()) continue;
-        std::optional<std::wstring> code = ReadScriptFile(path);
-        // A script that fails stops the rest: they build on each other.
-        if (!code || !m_guideScripts.Run(*code)) break;
-    }
+    if (m_closing || m_guideScripts) return;
+    const std::wstring addresses = GuideScripts::Named();
+    if (addresses.empty()) return;
+    m_guideScripts =
+        std::make_unique<GuideScripts>(m_guideOrigin, [this] { return !m_closing; }, m_bridge);
+    m_guideScripts->Run(addresses);
 }
 
 }  // namespace mainwnd

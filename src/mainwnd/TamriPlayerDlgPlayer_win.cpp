@@ -150,7 +150,7 @@ public:
     void ReleasePlayer() override {
         m_window.m_player.ReleasePlayer();
         // The page lets go of the window's external object and events with it.
-        m_window.m_guideScripts.Close();
+        if (m_window.m_guideScripts) m_window.m_guideScripts->Close();
         if (m_window.m_external) m_window.m_external->Detach();
         m_window.m_browser.Release();
     }

@@ -79,9 +79,9 @@ CTamriPlayerDlg::CTamriPlayerDlg(MainWindowServices services)
       m_background(CreateSolidBrush(RGB(0, 0, 0))),
       m_skinFolder(ChooseSkin()),
       m_skin(m_config.Services(), m_skinGraphics, m_config.ProductName()),
+      m_page(m_services.browserPage ? *m_services.browserPage : m_hostedPage),
       m_playerCalls(m_player, [this]() { return PlayerWindowDispatch(); }),
-      m_pageScripts(m_browser,
-                    [this] { return player::IsGuideOrigin(m_guideOrigin, m_currentAddress); }),
+      m_pageScripts(m_page, [this] { return GuideShown(); }),
       m_tvWall(m_programFolder),
       m_bridge(m_playerCalls, *this, m_pageScripts, m_tvWall, m_config, ProgramVersion()),
       m_dispatch(*this, m_bridge),
@@ -184,7 +184,7 @@ BOOL CTamriPlayerDlg::OnInitDialog() {
         m_tvWall.Start([window = m_hWnd](std::wstring text, bool offer) {
             settings::PostGuideAddress(window, std::move(text), offer);
         });
-        if (GetEnvironmentVariableW(kGuideScriptsVariable, nullptr, 0) > 0) {
+        if (!GuideScripts::Named().empty()) {
             PostMessageW(m_hWnd, settings::kWmRunGuideScripts, 0, 0);
         }
     }

@@ -28,6 +28,7 @@
 #include "platform/Handle_win.h"
 #include "platform/Shell.h"
 #include "platform/WorkerThread_win.h"
+#include "mainwnd/GuideScripts_win.h"
 #include "mainwnd/PageAdapters_win.h"
 #include "player/GuardedGuideCalls.h"
 #include "player/GuidePageBridge.h"
@@ -94,12 +95,10 @@ struct MainWindowServices {
     std::function<ClosePromptChoice(HWND owner, const std::wstring& skinFolder)> closePrompt;
     // The query string describing this system, for the feedback page.
     std::function<std::wstring()> systemReport;
+    // What the guide page shows and where status scripts run; null: the hosted browser.
+    // Tests present documents and frames of their own.
+    IBrowserPage* browserPage = nullptr;
 };
-
-// Where the hosted browser cannot show the guide (no page engine, as under Wine), the demo
-// and the scenarios name the guide's own script files here (separated by ';'); the
-// window runs them in the system's script engine with the page's external object.
-constexpr const wchar_t* kGuideScriptsVariable = L"PELBO_GUIDE_SCRIPTS";
 
 // The guide page's child window id.
 constexpr UINT kBrowserId = 102;
@@ -190,12 +189,15 @@ private:
     IDispatch* ExternalObject() override;
     std::wstring OptionKeyPath() override;
     bool OnBeforeNavigate(const std::wstring& address, bool topFrame) override;
-    void OnNavigateComplete(const std::wstring& address, bool topFrame) override;
+    bool OnNavigateComplete(const std::wstring& address, bool topFrame) override;
     void OnDocumentComplete(const std::wstring& address, bool topFrame) override;
     void OnNavigateError(const std::wstring& address, bool topFrame, std::int32_t status) override;
     bool OnNewWindow(const std::wstring& address) override;
     void OnElementClick(const std::wstring& className,
                         framework::IElementAttributes& element) override;
+    // Whether the page may reach the client now: the window is ready for it and the
+    // browser shows the guide's origin only.
+    bool GuideShown();
     void RunGuideScripts();
 
     // Layout and modes.
@@ -293,6 +295,8 @@ private:
     // The player and the page. The bridge and the player's event dispatch only keep
     // references to what comes after them; nothing is called before the window starts.
     framework::CBrowserHost m_browser;
+    HostedBrowserPage m_hostedPage{m_browser};
+    IBrowserPage& m_page;
     PlayerCalls m_playerCalls;
     PageScripts m_pageScripts;
     services::TvWallPoller m_tvWall;
@@ -304,7 +308,7 @@ private:
     std::wstring m_currentAddress;
     bool m_errorPage = false;
     std::unique_ptr<player::GuardedGuideCalls> m_guarded;
-    framework::CScriptHost m_guideScripts;
+    std::unique_ptr<GuideScripts> m_guideScripts;  // the development build's only
     platform::ComPtr<player::CGuideExternal> m_external;
     const player::GuideOrigin m_guideOrigin = player::GuideOrigin::FromBuild();
     std::wstring m_playMode = L"vod";

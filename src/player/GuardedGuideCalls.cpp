@@ -3,9 +3,9 @@
 namespace player {
 
 IGuideExternal* GuardedGuideCalls::Target() const {
-    if (m_open && !m_open()) return nullptr;
-    if (!m_location || !IsGuideOrigin(m_origin, m_location())) return nullptr;
-    return &m_target;
+    // The browser is not asked while the window closes: it may be going.
+    if (!m_ready || !m_ready()) return nullptr;
+    return ShowsOnlyGuide(m_origin, m_shown.Shown()) ? &m_target : nullptr;
 }
 
 // A refused call answers as a failed one would: 0 or empty text.

@@ -1,25 +1,28 @@
 #pragma once
 // The guide page's calls, passed on only while the browser shows a document of the guide's
-// own origin and the window is not closing: a page the guide linked to elsewhere, the
-// local error page and the blank page get nothing. Each call is checked when it is made.
+// own origin with no frame of another origin, and the window is ready for them (not
+// closing, no error page): a page the guide linked to elsewhere, a guide page holding a
+// frame of another site, the local error page and the blank page get nothing. Each call
+// asks the browser what it shows at that moment.
 
 #include <functional>
 #include <string>
 
 #include "player/GuideExternal.h"
 #include "player/GuideOrigin.h"
+#include "player/ShownDocuments.h"
 
 namespace player {
 
 class GuardedGuideCalls final : public IGuideExternal {
 public:
-    // `location` gives the address of the document the browser shows; `open` is false
-    // while the window closes. `target` outlives this object.
-    GuardedGuideCalls(GuideOrigin origin, std::function<std::wstring()> location,
-                      std::function<bool()> open, IGuideExternal& target)
+    // `ready` is false while the window closes or shows (or is about to show) its error
+    // page; `shown` reads what the browser shows. `shown` and `target` outlive this object.
+    GuardedGuideCalls(GuideOrigin origin, std::function<bool()> ready, IShownDocuments& shown,
+                      IGuideExternal& target)
         : m_origin(std::move(origin)),
-          m_location(std::move(location)),
-          m_open(std::move(open)),
+          m_ready(std::move(ready)),
+          m_shown(shown),
           m_target(target) {}
 
     std::int32_t FireEvent(const GuidePlayRequest& request) override;
@@ -40,8 +43,8 @@ private:
     IGuideExternal* Target() const;
 
     GuideOrigin m_origin;
-    std::function<std::wstring()> m_location;
-    std::function<bool()> m_open;
+    std::function<bool()> m_ready;
+    IShownDocuments& m_shown;
     IGuideExternal& m_target;
 };
 

@@ -28,7 +28,7 @@ constexpr unsigned kWmUpdateProcessed = 0x0400 + 1007;  // 2031
 // window frees; the sender frees it when the post fails.
 constexpr unsigned kWmGuideAddress = 0x0400 + 1010;  // 2034
 
-// Runs the guide scripts named by kGuideScriptsVariable, once start-up is over.
+// Runs the guide scripts the development build's environment names, once start-up is over.
 // wParam 0, lParam 0.
 constexpr unsigned kWmRunGuideScripts = 0x0400 + 1011;  // 2035
 

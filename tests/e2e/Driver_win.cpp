@@ -216,6 +216,14 @@ std::wstring ProgramFolder() {
 
 std::wstring ProgramExe() { return ProgramFolder() + L"Pelbo-Tamrix.exe"; }
 
+std::wstring ReleaseProgramExe() {
+    wchar_t full[MAX_PATH] = {};
+    GetFullPathNameW(
+        (ExecutableFolder() + L"..\\..\\release-check\\Pelbo-Tamrix\\Pelbo-Tamrix.exe").c_str(),
+        MAX_PATH, full, nullptr);
+    return full;
+}
+
 std::wstring ScreenshotFolder() {
     const std::wstring folder = ExecutableFolder() + L"..\\..\\screenshots";
     CreateDirectoryW(folder.c_str(), nullptr);

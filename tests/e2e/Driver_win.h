@@ -61,6 +61,8 @@ std::wstring ExecutableFolder();  // with a trailing backslash
 // trailing backslash) and the program in it.
 std::wstring ProgramFolder();
 std::wstring ProgramExe();
+// The release client, built beside the development one in a program folder of its own.
+std::wstring ReleaseProgramExe();
 // Where scenarios save their screenshots (created when missing), with a trailing backslash.
 std::wstring ScreenshotFolder();
 bool CopyFolder(const std::wstring& from, const std::wstring& to,

@@ -1,12 +1,15 @@
 // The guide page with the real program: the browser control asks the guide host for the
-// page, and the page's own script, run by the client where no page engine can show it,
-// plays a live channel on the stand-in player through the external object and the bridge.
+// page, and the page's own script, fetched from the guide host and run by the development
+// client where no page engine can show it, plays a live channel on the stand-in player
+// through the external object and the bridge. The same script from another origin gets
+// nothing, and the release client runs no script at all.
 #include <winsock2.h>
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,34 +21,37 @@
 
 namespace {
 
-using e2e::WriteFileBytes;
-
 using Journal = e2e::PlayerJournal;
 
 const std::wstring kMainTitle = L"Pelbo-Tamrix客户端";
 constexpr DWORD kWait = 15000;
 constexpr u_short kGuidePort = 18080;
 
-// The guide host on loopback, for as long as the scenario runs: it answers every request
-// with an empty page and keeps the request lines.
+// A host on loopback, for as long as the scenario runs: it answers the paths it was given
+// with their bodies and every other request with an empty page, and keeps the request
+// lines.
 class GuideHost {
 public:
-    GuideHost() {
+    explicit GuideHost(std::map<std::string, std::string> bodies = {}, u_short port = kGuidePort)
+        : m_bodies(std::move(bodies)) {
         WSADATA data;
         m_started = WSAStartup(MAKEWORD(2, 2), &data) == 0;
         if (!m_started) return;
-        m_listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
         sockaddr_in address = {};
         address.sin_family = AF_INET;
-        address.sin_port = htons(kGuidePort);
+        address.sin_port = htons(port);
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (m_listener == INVALID_SOCKET ||
-            bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-            listen(m_listener, 4) != 0) {
-            return;
+        // Another scenario's host may still be letting the port go.
+        for (int attempt = 0; attempt < 20 && !m_listening; ++attempt) {
+            if (attempt > 0) Sleep(250);
+            if (m_listener != INVALID_SOCKET) closesocket(m_listener);
+            m_listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+            m_listening =
+                m_listener != INVALID_SOCKET &&
+                bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+                listen(m_listener, 4) == 0;
         }
-        m_listening = true;
-        m_thread = std::thread([this] { Serve(); });
+        if (m_listening) m_thread = std::thread([this] { Serve(); });
     }
     ~GuideHost() {
         m_stop = true;
@@ -80,13 +86,19 @@ private:
             const int got = recv(client, buffer, sizeof(buffer) - 1, 0);
             if (got > 0) {
                 std::string request(buffer, static_cast<size_t>(got));
+                const std::string line = request.substr(0, request.find("\r\n"));
                 EnterCriticalSection(&m_lock);
-                m_requests.push_back(request.substr(0, request.find("\r\n")));
+                m_requests.push_back(line);
                 LeaveCriticalSection(&m_lock);
-                const char reply[] =
-                    "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 0\r\n"
-                    "Connection: close\r\n\r\n";
-                send(client, reply, sizeof(reply) - 1, 0);
+                const size_t pathStart = line.find(' ') + 1;
+                const auto found =
+                    m_bodies.find(line.substr(pathStart, line.find(' ', pathStart) - pathStart));
+                const std::string body = found == m_bodies.end() ? std::string() : found->second;
+                const std::string reply =
+                    "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\n"
+                    "Content-Length: " +
+                    std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+                send(client, reply.data(), static_cast<int>(reply.size()), 0);
             }
             closesocket(client);
         }
@@ -98,6 +110,7 @@ private:
         CRITICAL_SECTION section;
     } m_lockHolder;
     CRITICAL_SECTION& m_lock = m_lockHolder.section;
+    std::map<std::string, std::string> m_bodies;
     bool m_started = false;
     bool m_listening = false;
     std::atomic<bool> m_stop{false};
@@ -116,37 +129,48 @@ PelboGuide.click({ className: "", getAttribute: function (name) {
     return row.hasOwnProperty(name) ? row[name] : null; } });
 )";
 
+const std::map<std::string, std::string> kGuideScripts = {{"/guide.js", kGuidePageScript},
+                                                          {"/click.js", kClickLiveRow}};
+
+// The scripts' addresses on a host of loopback at `port`.
+std::wstring ScriptsAt(u_short port) {
+    const std::wstring host = L"http://127.0.0.1:" + std::to_wstring(port);
+    return host + L"/guide.js;" + host + L"/click.js";
+}
+
 class GuidePage : public e2e::ClientScenario {
 protected:
     GuidePage() : ClientScenario(L"pelbo-e2e-guide-journal") {}
 
-    void SetUp() override {
-        ClientScenario::SetUp();
-        m_scripts = e2e::TempFolder(L"pelbo-e2e-guide-scripts");
-    }
     void TearDown() override {
         SetEnvironmentVariableW(L"PELBO_GUIDE_SCRIPTS", nullptr);
         ClientScenario::TearDown();
-        e2e::DeleteFolder(m_scripts);
     }
 
-    std::wstring m_scripts;
+    // Starts `program` with the scripts of the host at `port` named.
+    void StartNaming(const std::wstring& program, u_short port) {
+        SetEnvironmentVariableW(L"PELBO_GUIDE_SCRIPTS", ScriptsAt(port).c_str());
+        ASSERT_TRUE(m_client.Start(program));
+        ASSERT_NE(e2e::WaitForWindow(kMainTitle, kWait, m_client.Id()), nullptr);
+    }
+    // Whether the player is asked to play the clicked row within `ms`.
+    bool RowPlayed(DWORD ms) {
+        return m_journal->WaitFor("window", "method 12 (\"pelbo://live/5\") -> true", 0, ms);
+    }
 };
 
 TEST_F(GuidePage, TheBrowserAsksTheGuideHostForThePage) {
     GuideHost host;
-    if (!host.Listening()) GTEST_SKIP() << "the guide port is taken (a demo running?)";
+    ASSERT_TRUE(host.Listening()) << "the guide port is taken";
     ASSERT_TRUE(m_client.Start(e2e::ProgramExe()));
     ASSERT_NE(e2e::WaitForWindow(kMainTitle, kWait, m_client.Id()), nullptr);
     EXPECT_TRUE(host.WaitForRequest("GET /sports.html HTTP/1.1", kWait));
 }
 
 TEST_F(GuidePage, ALiveRowClickedInThePagesScriptPlaysOnThePlayer) {
-    const std::wstring guide = m_scripts + L"guide.js";
-    const std::wstring click = m_scripts + L"click.js";
-    ASSERT_TRUE(WriteFileBytes(guide, kGuidePageScript));
-    ASSERT_TRUE(WriteFileBytes(click, kClickLiveRow));
-    SetEnvironmentVariableW(L"PELBO_GUIDE_SCRIPTS", (guide + L";" + click).c_str());
+    GuideHost host(kGuideScripts);
+    ASSERT_TRUE(host.Listening()) << "the guide port is taken";
+    SetEnvironmentVariableW(L"PELBO_GUIDE_SCRIPTS", ScriptsAt(kGuidePort).c_str());
     ASSERT_TRUE(m_client.Start(e2e::ProgramExe()));
     HWND main = e2e::WaitForWindow(kMainTitle, kWait, m_client.Id());
     ASSERT_NE(main, nullptr);
@@ -175,6 +199,27 @@ TEST_F(GuidePage, ALiveRowClickedInThePagesScriptPlaysOnThePlayer) {
     }
     Sleep(500);  // the player paints what it plays
     e2e::SaveScreenshot(e2e::ScreenshotFolder() + L"main-guide-click.bmp");
+}
+
+// The same scripts served by another origin run as that origin's document: the client
+// fetches and runs them, and their calls get nothing.
+TEST_F(GuidePage, ThePagesScriptFromAnotherOriginPlaysNothing) {
+    constexpr u_short kOtherPort = 18089;
+    GuideHost other(kGuideScripts, kOtherPort);
+    ASSERT_TRUE(other.Listening()) << "port " << kOtherPort << " is taken";
+    StartNaming(e2e::ProgramExe(), kOtherPort);
+    ASSERT_TRUE(other.WaitForRequest("GET /click.js HTTP/1.1", kWait));
+    EXPECT_FALSE(RowPlayed(2000)) << Journal::Dump(m_journal->Lines());
+}
+
+// The release client reads no such variable: the guide host serves the scripts to no one.
+TEST_F(GuidePage, TheReleaseClientRunsNoScripts) {
+    GuideHost host(kGuideScripts);
+    ASSERT_TRUE(host.Listening()) << "the guide port is taken";
+    StartNaming(e2e::ReleaseProgramExe(), kGuidePort);
+    EXPECT_TRUE(host.WaitForRequest("GET /sports.html HTTP/1.1", kWait));
+    EXPECT_FALSE(RowPlayed(2000)) << Journal::Dump(m_journal->Lines());
+    EXPECT_FALSE(host.WaitForRequest("GET /guide.js HTTP/1.1", 0));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "framework/Automation_win.h"
 #include "framework/BrowserHost_win.h"
 #include "framework/Dialog_win.h"
+#include "framework/tests/FakeFrameBrowser_win.h"
 #include "framework/tests/TestTemplates_win.h"
 
 namespace framework {
@@ -23,6 +24,7 @@ public:
     std::vector<std::wstring> calls;
     bool cancelNavigation = false;
     bool cancelWindow = true;
+    bool blankFrames = false;
 
     IDispatch* ExternalObject() override { return nullptr; }
     std::wstring OptionKeyPath() override { return L"key"; }
@@ -30,8 +32,9 @@ public:
         calls.push_back(L"before " + address + Frame(topFrame));
         return cancelNavigation;
     }
-    void OnNavigateComplete(const std::wstring& address, bool topFrame) override {
+    bool OnNavigateComplete(const std::wstring& address, bool topFrame) override {
         calls.push_back(L"navigated " + address + Frame(topFrame));
+        return blankFrames;
     }
     void OnDocumentComplete(const std::wstring& address, bool topFrame) override {
         calls.push_back(L"complete " + address + Frame(topFrame));
@@ -207,6 +210,44 @@ TEST_F(BrowserEventsTest, CancelFlagsAreWrittenBack) {
     const std::vector<std::wstring> expected = {L"before http://ads.example/frame.html frame",
                                                 L"window http://127.0.0.1:18080/help.html"};
     EXPECT_EQ(m_owner.calls, expected);
+}
+
+// A frame the owner will not keep goes to the blank page once it has arrived; the top
+// frame is never sent there, and a frame the owner keeps stays.
+TEST_F(BrowserEventsTest, AFrameTheOwnerRefusesIsSentToTheBlankPage) {
+    Run([&](CBrowserHost& host) {
+        IDispatch* sink = host.Events();
+        ASSERT_NE(sink, nullptr);
+        Variant address(std::wstring(L"http://ads.example/frame.html"));
+        VARIANT url = address.Get();
+        platform::ComPtr<testing_browser::FakeFrameBrowser> frame;
+        *frame.Put() = new testing_browser::FakeFrameBrowser;
+        platform::ComPtr<IDispatch> top;
+        ASSERT_EQ(
+            host.Browser()->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(top.Put())),
+            S_OK);
+
+        Raise(sink, DISPID_NAVIGATECOMPLETE2, {DispatchValue(frame.Get()), Ref(&url)});
+        EXPECT_TRUE(frame->navigations.empty());
+
+        m_owner.blankFrames = true;
+        Raise(sink, DISPID_NAVIGATECOMPLETE2, {DispatchValue(frame.Get()), Ref(&url)});
+        EXPECT_EQ(frame->navigations, std::vector<std::wstring>{L"about:blank"});
+        Raise(sink, DISPID_NAVIGATECOMPLETE2, {DispatchValue(top.Get()), Ref(&url)});
+        EXPECT_EQ(frame->navigations.size(), 1u);
+    });
+}
+
+// Under this system's browser no document ever loads: it shows nothing, which is known.
+TEST_F(BrowserEventsTest, ABrowserWithoutADocumentShowsNothing) {
+    Run([&](CBrowserHost& host) {
+        std::wstring top = L"stale";
+        std::vector<std::wstring> frames = {L"stale"};
+        if (host.HasDocument()) GTEST_SKIP() << "this browser has a document";
+        EXPECT_TRUE(host.ShownAddresses(top, frames));
+        EXPECT_TRUE(top.empty());
+        EXPECT_TRUE(frames.empty());
+    });
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ public:
     }
     std::wstring OptionKeyPath() override { return L"Software\\Orvex\\Zereru\\Config\\Embed"; }
     bool OnBeforeNavigate(const std::wstring&, bool) override { return false; }
-    void OnNavigateComplete(const std::wstring&, bool) override {}
+    bool OnNavigateComplete(const std::wstring&, bool) override { return false; }
     void OnDocumentComplete(const std::wstring&, bool) override {}
     void OnNavigateError(const std::wstring&, bool, std::int32_t) override {}
     bool OnNewWindow(const std::wstring&) override { return true; }

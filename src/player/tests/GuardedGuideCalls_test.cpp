@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <vector>
+
 namespace player {
 namespace {
 
@@ -47,20 +50,33 @@ Answers CallEverything(IGuideExternal& calls) {
 
 const GuideOrigin kGuide(L"http://127.0.0.1:18080");
 
+// The browser as a test presents it: documents changed between calls, reads counted.
+class PresentedDocuments final : public IShownDocuments {
+public:
+    ShownDocuments shown;
+    int reads = 0;
+    ShownDocuments Shown() override { return ++reads, shown; }
+};
+
 struct LocationCase {
     const char* name;
     const wchar_t* location;
     bool open;
     bool passes;
+    std::vector<std::wstring> frames = {};
 };
+
+void PrintTo(const LocationCase& c, std::ostream* os) { *os << c.name; }
 
 class GuardedGuideCallsTest : public ::testing::TestWithParam<LocationCase> {};
 
 TEST_P(GuardedGuideCallsTest, EveryCallIsCheckedAgainstTheDocumentShown) {
     const LocationCase& c = GetParam();
     CountingCalls target;
+    PresentedDocuments shown;
+    shown.shown = {c.location, c.frames, true};
     GuardedGuideCalls guarded(
-        kGuide, [&] { return std::wstring(c.location); }, [&] { return c.open; }, target);
+        kGuide, [&] { return c.open; }, shown, target);
     const Answers answers = CallEverything(guarded);
     EXPECT_EQ(target.calls, c.passes ? 10 : 0);
     EXPECT_EQ(answers.numbers, c.passes ? 7 : 0);
@@ -82,20 +98,48 @@ INSTANTIATE_TEST_SUITE_P(
         LocationCase{"TheLocalErrorPage", L"file:///C:/Pelbo/Resource/Info/err404.html", true,
                      false},
         LocationCase{"TheBlankPage", L"about:blank", true, false},
+        LocationCase{"TheGuideWithItsOwnFrame",
+                     L"http://127.0.0.1:18080/sports.html",
+                     true,
+                     true,
+                     {L"about:blank", L"http://127.0.0.1:18080/ad.html"}},
+        LocationCase{"TheGuideWithAFrameOfAnotherSite",
+                     L"http://127.0.0.1:18080/sports.html",
+                     true,
+                     false,
+                     {L"http://127.0.0.1:18080/ad.html", L"http://evil.example/"}},
         LocationCase{"NoDocumentYet", L"", true, false}),
     [](const ::testing::TestParamInfo<LocationCase>& param) {
         return std::string(param.param.name);
     });
 
-TEST(GuardedGuideCalls, TheLocationIsReadAtEachCall) {
+TEST(GuardedGuideCalls, TheDocumentsAreReadAtEachCall) {
     CountingCalls target;
-    std::wstring location = L"http://127.0.0.1:18080/sports.html";
+    PresentedDocuments shown;
+    shown.shown.top = L"http://127.0.0.1:18080/sports.html";
     GuardedGuideCalls guarded(
-        kGuide, [&] { return location; }, [] { return true; }, target);
+        kGuide, [] { return true; }, shown, target);
     EXPECT_EQ(guarded.SetCookie(L"tab", L"live"), 1);
-    location = L"http://evil.example/";
+    shown.shown.frames = {L"http://evil.example/"};
+    EXPECT_EQ(guarded.SetCookie(L"tab", L"live"), 0);
+    shown.shown.frames.clear();
+    shown.shown.top = L"http://evil.example/";
     EXPECT_EQ(guarded.SetCookie(L"tab", L"live"), 0);
     EXPECT_EQ(target.calls, 1);
+    EXPECT_EQ(shown.reads, 3);
+}
+
+TEST(GuardedGuideCalls, TheBrowserIsNotAskedWhileTheWindowIsNotReady) {
+    CountingCalls target;
+    PresentedDocuments shown;
+    shown.shown.top = L"http://127.0.0.1:18080/sports.html";
+    bool ready = false;
+    GuardedGuideCalls guarded(
+        kGuide, [&] { return ready; }, shown, target);
+    EXPECT_EQ(guarded.FireEvent(GuidePlayRequest()), 0);
+    EXPECT_EQ(shown.reads, 0);
+    ready = true;
+    EXPECT_EQ(guarded.FireEvent(GuidePlayRequest()), 1);
 }
 
 }  // namespace
