@@ -11,7 +11,7 @@
 #include "framework/Automation_win.h"
 #include "framework/BrowserHost_win.h"
 #include "framework/Dialog_win.h"
-#include "framework/tests/FakeFrameBrowser_win.h"
+#include "framework/tests/BrowserTesting_win.h"
 #include "framework/tests/TestTemplates_win.h"
 
 namespace framework {
@@ -83,42 +83,11 @@ private:
     CBrowserHost m_host;
 };
 
-// Arguments in declared order; the call stores them last first.
-HRESULT Raise(IDispatch* sink, DISPID id, std::vector<VARIANT> declared) {
-    std::vector<VARIANT> stored(declared.rbegin(), declared.rend());
-    DISPPARAMS params = {stored.data(), nullptr, static_cast<UINT>(stored.size()), 0};
-    return sink->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
-}
-
-VARIANT DispatchValue(IDispatch* object) {
-    VARIANT value;
-    VariantInit(&value);
-    V_VT(&value) = VT_DISPATCH;
-    V_DISPATCH(&value) = object;
-    return value;
-}
-
-VARIANT Ref(VARIANT* inner) {
-    VARIANT value;
-    VariantInit(&value);
-    V_VT(&value) = VT_VARIANT | VT_BYREF;
-    V_VARIANTREF(&value) = inner;
-    return value;
-}
-
-VARIANT BoolRef(VARIANT_BOOL* flag) {
-    VARIANT value;
-    VariantInit(&value);
-    V_VT(&value) = VT_BOOL | VT_BYREF;
-    V_BOOLREF(&value) = flag;
-    return value;
-}
-
-VARIANT Plain() {
-    VARIANT value;
-    VariantInit(&value);
-    return value;
-}
+using testing_browser::BoolRef;
+using testing_browser::DispatchValue;
+using testing_browser::Plain;
+using testing_browser::Raise;
+using testing_browser::Ref;
 
 class BrowserEventsTest : public ::testing::Test {
 protected:

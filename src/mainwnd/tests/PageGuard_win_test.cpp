@@ -17,7 +17,7 @@
 
 #include "framework/Automation_win.h"
 #include "framework/BrowserHost_win.h"
-#include "framework/tests/FakeFrameBrowser_win.h"
+#include "framework/tests/BrowserTesting_win.h"
 #include "mainwnd/TamriPlayerDlg_win.h"
 #include "platform/ComPtr_win.h"
 #include "platform/Win32Platform_win.h"
@@ -25,8 +25,7 @@
 #include "platform/fakes/FakeMessageBox.h"
 #include "platform/fakes/FakeProfileFiles.h"
 #include "platform/fakes/FakeRegistry.h"
-#include "player/PlayerDispatchIds.h"
-#include "player/tests/PlayerJournal_win.h"
+#include "player/tests/StandInPlayer_win.h"
 #include "settings/ConfigStore.h"
 
 namespace mainwnd {
@@ -63,18 +62,7 @@ public:
     }
 };
 
-GUID ToGuid(const player::ClassId& id) {
-    GUID guid = {id.data1, id.data2, id.data3, {}};
-    for (int i = 0; i < 8; ++i) guid.Data4[i] = id.data4[i];
-    return guid;
-}
-
-std::wstring ProgramFolder() {
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder(path);
-    return folder.substr(0, folder.find_last_of(L'\\') + 1) + L"Pelbo-Tamrix\\";
-}
+using player_test::TestProgramFolder;
 
 // The real main window, which lets the test act once it has started and then closes.
 class ProbedWindow final : public CTamriPlayerDlg {
@@ -113,36 +101,11 @@ protected:
     }
 };
 
-// Arguments in declared order; the call stores them last first.
-HRESULT Raise(IDispatch* sink, DISPID id, std::vector<VARIANT> declared) {
-    std::vector<VARIANT> stored(declared.rbegin(), declared.rend());
-    DISPPARAMS params = {stored.data(), nullptr, static_cast<UINT>(stored.size()), 0};
-    return sink->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
-}
-
-VARIANT DispatchValue(IDispatch* object) {
-    VARIANT value;
-    VariantInit(&value);
-    V_VT(&value) = VT_DISPATCH;
-    V_DISPATCH(&value) = object;
-    return value;
-}
-
-VARIANT Ref(VARIANT* inner) {
-    VARIANT value;
-    VariantInit(&value);
-    V_VT(&value) = VT_VARIANT | VT_BYREF;
-    V_VARIANTREF(&value) = inner;
-    return value;
-}
-
-VARIANT BoolRef(VARIANT_BOOL* flag) {
-    VARIANT value;
-    VariantInit(&value);
-    V_VT(&value) = VT_BOOL | VT_BYREF;
-    V_BOOLREF(&value) = flag;
-    return value;
-}
+using framework::testing_browser::BoolRef;
+using framework::testing_browser::DispatchValue;
+using framework::testing_browser::Plain;
+using framework::testing_browser::Raise;
+using framework::testing_browser::Ref;
 
 // The browser's events as it raises them for the top browser or a frame's.
 class BrowserEvents {
@@ -164,8 +127,7 @@ public:
     bool Before(IDispatch* browser, const std::wstring& address) {
         Variant text(address);
         VARIANT url = text.Get();
-        VARIANT empty[4];
-        for (VARIANT& e : empty) VariantInit(&e);
+        VARIANT empty[4] = {Plain(), Plain(), Plain(), Plain()};
         VARIANT_BOOL cancel = VARIANT_FALSE;
         Raise(m_sink, DISPID_BEFORENAVIGATE2,
               {DispatchValue(browser), Ref(&url), Ref(&empty[0]), Ref(&empty[1]), Ref(&empty[2]),
@@ -175,8 +137,7 @@ public:
     void Error(IDispatch* browser, const std::wstring& address) {
         Variant text(address);
         VARIANT url = text.Get();
-        VARIANT frame;
-        VariantInit(&frame);
+        VARIANT frame = Plain();
         VARIANT status;
         VariantInit(&status);
         V_VT(&status) = VT_I4;
@@ -252,39 +213,13 @@ class PageGuardTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
-        m_module = LoadLibraryW((ProgramFolder() + L"TamriPlayer.ocx").c_str());
-        ASSERT_NE(m_module, nullptr);
-        using GetClassObject = HRESULT(WINAPI*)(REFCLSID, REFIID, void**);
-        auto getClassObject = reinterpret_cast<GetClassObject>(
-            reinterpret_cast<void*>(GetProcAddress(m_module, "DllGetClassObject")));
-        ASSERT_NE(getClassObject, nullptr);
-        // The player's classes for this process only: nothing goes to the registry.
-        for (const player::ClassId* id :
-             {&player::kPlayerWindowClassId, &player::kEventSourceClassId}) {
-            platform::ComPtr<IUnknown> factory;
-            ASSERT_EQ(getClassObject(ToGuid(*id), IID_IClassFactory,
-                                     reinterpret_cast<void**>(factory.Put())),
-                      S_OK);
-            DWORD cookie = 0;
-            ASSERT_EQ(CoRegisterClassObject(ToGuid(*id), factory.Get(), CLSCTX_INPROC_SERVER,
-                                            REGCLS_MULTIPLEUSE, &cookie),
-                      S_OK);
-            m_cookies.push_back(cookie);
-        }
-        wchar_t temp[MAX_PATH] = {};
-        GetTempPathW(MAX_PATH, temp);
-        m_journal = std::wstring(temp) + L"page-guard-journal-" +
-                    std::to_wstring(GetCurrentProcessId()) + L".txt";
-        DeleteFileW(m_journal.c_str());
-        SetEnvironmentVariableW(player::kJournalVariable, m_journal.c_str());
+        ASSERT_TRUE(m_player.Start(L"page-guard-journal"));
     }
 
     void TearDown() override {
-        for (DWORD cookie : m_cookies) CoRevokeClassObject(cookie);
-        SetEnvironmentVariableW(player::kJournalVariable, nullptr);
-        DeleteFileW(m_journal.c_str());
+        m_player.Stop();
         OleUninitialize();
-        if (m_module) FreeLibrary(m_module);
+        m_player.Unload();
     }
 
     // Runs the real window with the page the test presents; `probe` acts while it runs.
@@ -292,7 +227,7 @@ protected:
         platform::Platform services{m_registry, m_profiles, *m_files,
                                     m_clock,    m_messages, *m_strings};
         settings::ConfigStore config(services, L"Pelbo-Tamrix");
-        MainWindowServices windowServices(config, ProgramFolder());
+        MainWindowServices windowServices(config, TestProgramFolder());
         windowServices.browserPage = &m_page;
         ProbedWindow window(std::move(windowServices));
         ASSERT_TRUE(window.SkinLoaded());
@@ -303,11 +238,10 @@ protected:
 
     // The player calls since the journal was last marked: what the window played.
     size_t PlayerCalls() const {
-        return player_test::ReadPlayerJournal(m_journal, "core").size() +
-               player_test::ReadPlayerJournal(m_journal, "window").size();
+        return m_player.Journal("core").size() + m_player.Journal("window").size();
     }
     bool Played(const std::string& call) const {
-        for (const std::string& line : player_test::ReadPlayerJournal(m_journal, "core")) {
+        for (const std::string& line : m_player.Journal("core")) {
             if (line.compare(0, call.size(), call) == 0) return true;
         }
         return false;
@@ -320,9 +254,7 @@ protected:
     platform::FakeClock m_clock;
     platform::FakeMessageBox m_messages;
     std::unique_ptr<platform::IStringTable> m_strings = platform::MakeWin32StringTable();
-    HMODULE m_module = nullptr;
-    std::vector<DWORD> m_cookies;
-    std::wstring m_journal;
+    player_test::StandInPlayer m_player;
 };
 
 const std::vector<std::wstring> kRefused = {L"0", L"0", L"0", L"", L"0",

@@ -14,7 +14,7 @@
 #include "framework/tests/TestTemplates_win.h"
 #include "platform/ComPtr_win.h"
 #include "player/PlayerDispatchIds.h"
-#include "player/tests/PlayerJournal_win.h"
+#include "player/tests/StandInPlayer_win.h"
 #include "res/resource.h"
 
 namespace framework {
@@ -23,11 +23,7 @@ namespace {
 using testing_templates::Control;
 using testing_templates::Template;
 
-GUID ToGuid(const player::ClassId& id) {
-    GUID guid = {id.data1, id.data2, id.data3, {}};
-    for (int i = 0; i < 8; ++i) guid.Data4[i] = id.data4[i];
-    return guid;
-}
+using player_test::ToGuid;
 
 std::u16string ClassText(const player::ClassId& id) {
     wchar_t text[64] = {};
@@ -51,55 +47,22 @@ std::vector<uint8_t> PlayerState(uint32_t width, uint32_t height) {
 
 class PlayerHostingTest : public ::testing::Test {
 protected:
-    using GetClassObject = HRESULT(WINAPI*)(REFCLSID, REFIID, void**);
-
     void SetUp() override {
         ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
-        wchar_t path[MAX_PATH] = {};
-        GetModuleFileNameW(nullptr, path, MAX_PATH);
-        std::wstring folder(path);
-        folder = folder.substr(0, folder.find_last_of(L'\\') + 1) + L"Pelbo-Tamrix\\";
-        m_module = LoadLibraryW((folder + L"TamriPlayer.ocx").c_str());
-        ASSERT_NE(m_module, nullptr);
-        auto getClassObject = reinterpret_cast<GetClassObject>(
-            reinterpret_cast<void*>(GetProcAddress(m_module, "DllGetClassObject")));
-        ASSERT_NE(getClassObject, nullptr);
-        // The classes are offered to this process only: nothing is written to the registry.
-        for (const player::ClassId* id :
-             {&player::kPlayerWindowClassId, &player::kEventSourceClassId}) {
-            platform::ComPtr<IUnknown> factory;
-            ASSERT_EQ(getClassObject(ToGuid(*id), IID_IClassFactory,
-                                     reinterpret_cast<void**>(factory.Put())),
-                      S_OK);
-            DWORD cookie = 0;
-            ASSERT_EQ(CoRegisterClassObject(ToGuid(*id), factory.Get(), CLSCTX_INPROC_SERVER,
-                                            REGCLS_MULTIPLEUSE, &cookie),
-                      S_OK);
-            m_cookies.push_back(cookie);
-        }
-        wchar_t temp[MAX_PATH] = {};
-        GetTempPathW(MAX_PATH, temp);
-        m_journal = std::wstring(temp) + L"framework-player-journal-" +
-                    std::to_wstring(GetCurrentProcessId()) + L".txt";
-        DeleteFileW(m_journal.c_str());
-        SetEnvironmentVariableW(player::kJournalVariable, m_journal.c_str());
+        ASSERT_TRUE(m_player.Start(L"framework-player-journal"));
     }
 
     void TearDown() override {
-        for (DWORD cookie : m_cookies) CoRevokeClassObject(cookie);
-        SetEnvironmentVariableW(player::kJournalVariable, nullptr);
-        DeleteFileW(m_journal.c_str());
+        m_player.Stop();
         OleUninitialize();
-        if (m_module) FreeLibrary(m_module);
+        m_player.Unload();
     }
 
     std::vector<std::string> JournalOf(const std::string& prefix) const {
-        return player_test::ReadPlayerJournal(m_journal, prefix);
+        return m_player.Journal(prefix);
     }
 
-    HMODULE m_module = nullptr;
-    std::vector<DWORD> m_cookies;
-    std::wstring m_journal;
+    player_test::StandInPlayer m_player;
 };
 
 size_t IndexOf(const std::vector<std::string>& lines, const std::string& line) {

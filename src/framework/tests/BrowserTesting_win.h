@@ -1,6 +1,6 @@
 #pragma once
-// A frame's browser as browser events name it: an automation object that answers only
-// "Navigate" and keeps the addresses it was sent to.
+// Browser events as the browser raises them, for tests: their arguments in the browser's
+// own layouts, and a frame's browser as the events name it.
 
 #include <windows.h>
 #include <oaidl.h>
@@ -14,6 +14,46 @@
 namespace framework {
 namespace testing_browser {
 
+// Raises an event on the sink with its arguments in declared order (the call stores them
+// last first).
+inline HRESULT Raise(IDispatch* sink, DISPID id, std::vector<VARIANT> declared) {
+    std::vector<VARIANT> stored(declared.rbegin(), declared.rend());
+    DISPPARAMS params = {stored.data(), nullptr, static_cast<UINT>(stored.size()), 0};
+    return sink->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
+}
+
+inline VARIANT DispatchValue(IDispatch* object) {
+    VARIANT value;
+    VariantInit(&value);
+    V_VT(&value) = VT_DISPATCH;
+    V_DISPATCH(&value) = object;
+    return value;
+}
+
+inline VARIANT Ref(VARIANT* inner) {
+    VARIANT value;
+    VariantInit(&value);
+    V_VT(&value) = VT_VARIANT | VT_BYREF;
+    V_VARIANTREF(&value) = inner;
+    return value;
+}
+
+inline VARIANT BoolRef(VARIANT_BOOL* flag) {
+    VARIANT value;
+    VariantInit(&value);
+    V_VT(&value) = VT_BOOL | VT_BYREF;
+    V_BOOLREF(&value) = flag;
+    return value;
+}
+
+inline VARIANT Plain() {
+    VARIANT value;
+    VariantInit(&value);
+    return value;
+}
+
+// A frame's browser: an automation object that answers only "Navigate" and keeps the
+// addresses it was sent to.
 constexpr DISPID kNavigateId = 104;
 
 class FakeFrameBrowser final : public ComObject<IDispatch> {
