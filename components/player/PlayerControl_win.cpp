@@ -9,6 +9,8 @@
 #include "Injection.h"
 #include "Journal_win.h"
 #include "PlayerIds_win.h"
+#include "PlayerPainter_win.h"
+#include "PlayerView.h"
 #include "settings/PlayRequestMessage.h"
 
 namespace tamriplayer {
@@ -19,6 +21,8 @@ using namespace settings;
 
 const wchar_t kWindowClass[] = L"TamriPlayerWindow";
 const wchar_t kSourceClass[] = L"TamriPlayerEventSource";
+const wchar_t kFullScreenClass[] = L"TamriPlayerFullScreen";
+const UINT_PTR kClockTimer = 1;
 const DWORD kMiscStatus = OLEMISC_ACTIVATEWHENVISIBLE | OLEMISC_SETCLIENTSITEFIRST |
                           OLEMISC_INSIDEOUT | OLEMISC_CANTLINKINSIDE | OLEMISC_RECOMPOSEONRESIZE;
 
@@ -47,27 +51,6 @@ bool RegisterWindowClass(const wchar_t* name, WNDPROC procedure) {
     return RegisterClassExW(&windowClass) != 0;
 }
 
-COLORREF Colour(std::uint32_t rgb) {
-    return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
-}
-
-std::wstring PlayStateName(LONG state) {
-    switch (state) {
-        case play_state::kStopped:
-            return L"stopped";
-        case play_state::kPlaying:
-            return L"playing";
-        case play_state::kConnecting:
-            return L"connecting";
-        case play_state::kEnded:
-            return L"ended";
-        default:
-            return L"state " + std::to_wstring(state);
-    }
-}
-
-std::wstring YesNo(bool value) { return value ? L"on" : L"off"; }
-
 }  // namespace
 
 HRESULT PlayerControl::Create(Kind kind, REFIID iid, void** object) {
@@ -83,6 +66,7 @@ HRESULT PlayerControl::Create(Kind kind, REFIID iid, void** object) {
 void PlayerControl::UnregisterWindowClasses() {
     UnregisterClassW(kWindowClass, ModuleInstance());
     UnregisterClassW(kSourceClass, ModuleInstance());
+    UnregisterClassW(kFullScreenClass, ModuleInstance());
 }
 
 PlayerControl::PlayerControl(Kind kind) : m_kind(kind) {
@@ -101,6 +85,7 @@ PlayerControl::PlayerControl(Kind kind) : m_kind(kind) {
 }
 
 PlayerControl::~PlayerControl() {
+    EndFullScreenWindow();
     if (m_window) DestroyWindow(m_window);
     if (m_core) m_core->SetView(nullptr);
     Journal(m_journalName, L"release");
@@ -329,6 +314,7 @@ HRESULT PlayerControl::ContextSensitiveHelp(BOOL) { return E_NOTIMPL; }
 
 HRESULT PlayerControl::InPlaceDeactivate() {
     UIDeactivate();
+    EndFullScreenWindow();
     if (m_window) {
         if (m_core) m_core->SetView(nullptr);
         HWND window = m_window;
@@ -391,7 +377,9 @@ HRESULT PlayerControl::Draw(DWORD aspect, LONG, void*, DVTARGETDEVICE*, HDC, HDC
     if (aspect != DVASPECT_CONTENT) return DV_E_DVASPECT;
     if (!dc || !bounds) return E_INVALIDARG;
     const RECT area = {bounds->left, bounds->top, bounds->right, bounds->bottom};
-    Paint(dc, area);
+    SYSTEMTIME now = {};
+    GetLocalTime(&now);
+    PaintPlayer(dc, area, State(), now);
     return S_OK;
 }
 
@@ -679,110 +667,159 @@ LRESULT CALLBACK PlayerControl::WindowProc(HWND window, UINT message, WPARAM wPa
                           reinterpret_cast<LONG_PTR>(create->lpCreateParams));
     }
     auto* control = reinterpret_cast<PlayerControl*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (message == WM_NCDESTROY) SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        if (control && window == control->m_fullScreenWindow) control->m_fullScreenWindow = nullptr;
+    }
     if (!control || message == WM_NCCREATE || message == WM_NCDESTROY) {
         return DefWindowProcW(window, message, wParam, lParam);
     }
-    return control->OnMessage(message, wParam, lParam);
+    return control->OnMessage(window, message, wParam, lParam);
 }
 
-LRESULT PlayerControl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    HWND window = m_window;
+LRESULT PlayerControl::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const bool fullScreenWindow = window == m_fullScreenWindow;
     switch (message) {
-        case WM_PAINT: {
-            PAINTSTRUCT paint;
-            HDC dc = BeginPaint(window, &paint);
-            RECT client;
-            GetClientRect(window, &client);
-            // Drawn off screen first: the texts change often and must not flicker.
-            HDC memory = CreateCompatibleDC(dc);
-            HBITMAP bitmap = CreateCompatibleBitmap(dc, client.right, client.bottom);
-            HGDIOBJ old = SelectObject(memory, bitmap);
-            Paint(memory, client);
-            BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
-            SelectObject(memory, old);
-            DeleteObject(bitmap);
-            DeleteDC(memory);
-            EndPaint(window, &paint);
+        case WM_PAINT:
+            OnPaint(window);
             return 0;
-        }
         case WM_ERASEBKGND:
             return 1;
+        case WM_TIMER:
+            if (wParam != kClockTimer) break;
+            OnClockTimer(window);
+            return 0;
+        case kViewChangedMessage:
+            if (window == m_window) OnStateChanged();
+            return 0;
         case WM_COPYDATA:
+            if (window != m_window) break;
             return Inject(reinterpret_cast<const COPYDATASTRUCT*>(lParam)) ? TRUE : FALSE;
         case WM_LBUTTONDOWN:
         case WM_RBUTTONDOWN:
-            if (m_core) {
-                const LONG shift = ((wParam & MK_SHIFT) ? 1 : 0) | ((wParam & MK_CONTROL) ? 2 : 0);
-                m_core->RaiseEvent(
-                    event::kMousePress,
-                    {NumberValue(message == WM_LBUTTONDOWN ? 1 : 2), NumberValue(shift),
-                     NumberValue(GET_X_LPARAM(lParam)), NumberValue(GET_Y_LPARAM(lParam))});
-            }
+            OnMousePress(message, wParam, lParam);
+            return 0;
+        case WM_KEYDOWN:
+            if (!fullScreenWindow || wParam != VK_ESCAPE) break;
+            LeaveFullScreenAsTheUserWould();
+            return 0;
+        case WM_CLOSE:
+            // Alt+F4 on the full-screen picture leaves full screen; the player stays.
+            if (!fullScreenWindow) break;
+            LeaveFullScreenAsTheUserWould();
             return 0;
         default:
-            return DefWindowProcW(window, message, wParam, lParam);
+            break;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+const PlayerState& PlayerControl::State() const {
+    static const PlayerState kNothing;
+    return m_core ? m_core->State() : kNothing;
+}
+
+void PlayerControl::OnPaint(HWND window) {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    RECT client;
+    GetClientRect(window, &client);
+    SYSTEMTIME now = {};
+    GetLocalTime(&now);
+    if (dc && client.right > 0 && client.bottom > 0) {
+        // Drawn off screen first: the clock changes every second and must not flicker.
+        HDC memory = CreateCompatibleDC(dc);
+        HBITMAP bitmap = CreateCompatibleBitmap(dc, client.right, client.bottom);
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        PaintPlayer(memory, client, State(), now);
+        const RECT& part = paint.rcPaint;
+        BitBlt(dc, part.left, part.top, part.right - part.left, part.bottom - part.top, memory,
+               part.left, part.top, SRCCOPY);
+        SelectObject(memory, old);
+        DeleteObject(bitmap);
+        DeleteDC(memory);
+    }
+    EndPaint(window, &paint);
+    // The clock is drawn again at its next second only while it is seen: a hidden window
+    // gets no paint, so its clock stops here until it shows again.
+    if (ClockRunsIn(window)) {
+        SetTimer(window, kClockTimer, MillisecondsToNextSecond(now.wMilliseconds), nullptr);
+    } else {
+        KillTimer(window, kClockTimer);
     }
 }
 
-void PlayerControl::Paint(HDC dc, const RECT& bounds) const {
-    PlayerState empty;
-    const PlayerState& state = m_core ? m_core->State() : empty;
-    const Palette palette = SchemePalette(state);
-    HBRUSH background = CreateSolidBrush(Colour(palette.background));
-    FillRect(dc, &bounds, background);
-    DeleteObject(background);
+bool PlayerControl::ClockRunsIn(HWND window) const {
+    RECT client = {};
+    GetClientRect(window, &client);
+    HWND root = GetAncestor(window, GA_ROOT);
+    Sight sight;
+    sight.visible = IsWindowVisible(window) != FALSE;
+    sight.minimised = root && IsIconic(root);
+    sight.behindFullScreen = window == m_window && m_fullScreenWindow;
+    return ClockRuns(ComposeScene(ViewInputOf(State())), LayOut(client.right, client.bottom),
+                     sight);
+}
 
-    // A band across the top in the panel colour, the accent when something plays.
-    RECT band = bounds;
-    band.bottom = bounds.top + 22;
-    HBRUSH panel = CreateSolidBrush(
-        Colour(state.playState == play_state::kPlaying ? palette.accent : palette.panel));
-    FillRect(dc, &band, panel);
-    DeleteObject(panel);
-    if (state.fullScreen || state.topmost) {
-        HBRUSH frame = CreateSolidBrush(Colour(palette.accent));
-        FrameRect(dc, &bounds, frame);
-        DeleteObject(frame);
-    }
+void PlayerControl::OnClockTimer(HWND window) {
+    KillTimer(window, kClockTimer);
+    if (!ClockRunsIn(window)) return;
+    RECT client = {};
+    GetClientRect(window, &client);
+    const Box clock = LayOut(client.right, client.bottom).clock;
+    const RECT part = {clock.left, clock.top, clock.right, clock.bottom};
+    InvalidateRect(window, &part, FALSE);
+}
 
-    HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-    SetBkMode(dc, TRANSPARENT);
-    const int lineHeight = 17;
-    int y = bounds.top + 3;
-    auto line = [&](const std::wstring& text, std::uint32_t colour) {
-        RECT row = {bounds.left + 6, y, bounds.right - 4, y + lineHeight};
-        SetTextColor(dc, Colour(colour));
-        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &row,
-                  DT_LEFT | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
-        y += lineHeight;
-    };
+void PlayerControl::OnStateChanged() {
+    InvalidateRect(m_window, nullptr, FALSE);
+    FollowFullScreen();
+    if (m_fullScreenWindow) InvalidateRect(m_fullScreenWindow, nullptr, FALSE);
+}
 
-    std::wstring title = L"TamriPlayer  [" + PlayStateName(state.playState) + L"]";
-    if (state.fullScreen) title += L"  FULL SCREEN";
-    if (state.topmost) title += L"  TOPMOST";
-    line(title, palette.text);
-    y += 4;
-    line(state.mode.empty() ? std::wstring(L"nothing plays") : state.mode + L": " + state.address,
-         palette.text);
-    line(L"#" + std::to_wstring(state.number) + L"  " + state.name, palette.text);
-    if (state.playState == play_state::kConnecting) {
-        const std::wstring& connecting =
-            state.connectingText[1].empty() ? state.connectingText[0] : state.connectingText[1];
-        line(connecting.empty() ? std::wstring(L"connecting...") : connecting, palette.accent);
+void PlayerControl::OnMousePress(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!m_core) return;
+    const LONG shift = ((wParam & MK_SHIFT) ? 1 : 0) | ((wParam & MK_CONTROL) ? 2 : 0);
+    m_core->RaiseEvent(event::kMousePress,
+                       {NumberValue(message == WM_LBUTTONDOWN ? 1 : 2), NumberValue(shift),
+                        NumberValue(GET_X_LPARAM(lParam)), NumberValue(GET_Y_LPARAM(lParam))});
+}
+
+void PlayerControl::FollowFullScreen() {
+    const bool wanted = m_window && State().fullScreen;
+    if (wanted == (m_fullScreenWindow != nullptr)) return;
+    if (!wanted) {
+        EndFullScreenWindow();
+        return;
     }
-    line(L"mute " + YesNo(state.mute) + L"   scheme " + state.scheme + L"   full screen " +
-             YesNo(state.fullScreen) + L"   topmost " + YesNo(state.topmost),
-         palette.muted);
-    line(L"guide " + (state.guideAddress.empty() ? std::wstring(L"(none)") : state.guideAddress) +
-             L"  shown " + YesNo(state.guideShown) + L"  enabled " + YesNo(state.guideEnabled),
-         palette.muted);
-    if (!state.configurationPath.empty()) {
-        line(std::wstring(L"configuration ") +
-                 (state.configurationRead ? L"read: " : L"defaults: ") + state.configurationPath,
-             palette.muted);
+    if (!RegisterWindowClass(kFullScreenClass, &WindowProc)) return;
+    // Owned by the top-level window: it goes with it when it is minimised, and has no
+    // task-bar button of its own.
+    HWND owner = GetAncestor(m_window, GA_ROOT);
+    RECT screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof(monitor);
+    if (GetMonitorInfoW(MonitorFromWindow(m_window, MONITOR_DEFAULTTONEAREST), &monitor)) {
+        screen = monitor.rcMonitor;
     }
-    SelectObject(dc, oldFont);
+    // Topmost, as a full-screen picture covers the task bar too.
+    m_fullScreenWindow =
+        CreateWindowExW(WS_EX_TOPMOST, kFullScreenClass, L"TamriPlayer", WS_POPUP | WS_VISIBLE,
+                        screen.left, screen.top, screen.right - screen.left,
+                        screen.bottom - screen.top, owner, nullptr, ModuleInstance(), this);
+}
+
+void PlayerControl::LeaveFullScreenAsTheUserWould() {
+    if (m_core) m_core->SetFullScreen(false);
+}
+
+void PlayerControl::EndFullScreenWindow() {
+    if (!m_fullScreenWindow) return;
+    HWND window = m_fullScreenWindow;
+    m_fullScreenWindow = nullptr;
+    DestroyWindow(window);
+    // The player window comes out from behind it: its clock runs again.
+    if (m_window) InvalidateRect(m_window, nullptr, FALSE);
 }
 
 }  // namespace tamriplayer

@@ -131,9 +131,20 @@ private:
     HRESULT Call(DISPID id, WORD flags, DISPPARAMS* parameters, VARIANT* result,
                  UINT* argumentError);
     bool Inject(const COPYDATASTRUCT* data);
-    void Paint(HDC dc, const RECT& bounds) const;
+    const PlayerState& State() const;
+    // The player window and the full-screen picture share the window procedure and paint
+    // the same; each runs its own clock.
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    void OnPaint(HWND window);
+    void OnClockTimer(HWND window);
+    void OnStateChanged();
+    void OnMousePress(UINT message, WPARAM wParam, LPARAM lParam);
+    bool ClockRunsIn(HWND window) const;
+    // Shows or ends the full-screen picture as the state asks.
+    void FollowFullScreen();
+    void LeaveFullScreenAsTheUserWould();
+    void EndFullScreenWindow();
 
     const Kind m_kind;
     LONG m_references = 1;
@@ -149,6 +160,7 @@ private:
     DWORD m_viewAspects = 0;
     DWORD m_viewFlags = 0;
     HWND m_window = nullptr;
+    HWND m_fullScreenWindow = nullptr;  // a top-level window over the whole screen
     bool m_uiActive = false;
     bool m_dirty = false;
     SIZEL m_extent;

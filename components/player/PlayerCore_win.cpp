@@ -454,7 +454,8 @@ void PlayerCore::OnTimer(UINT_PTR timer) {
 }
 
 void PlayerCore::Changed() {
-    if (m_view) InvalidateRect(m_view, nullptr, TRUE);
+    // Posted: the view may enter or leave full screen, which is not done inside a call.
+    if (m_view) PostMessageW(m_view, kViewChangedMessage, 0, 0);
 }
 
 LRESULT CALLBACK PlayerCore::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

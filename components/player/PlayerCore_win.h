@@ -19,6 +19,10 @@
 
 namespace tamriplayer {
 
+// Posted to the view when the player's state has changed; it carries nothing, and the view
+// reads the state again.
+constexpr UINT kViewChangedMessage = WM_APP + 2;
+
 // What the player shows; the player window paints it.
 struct PlayerState {
     LONG playState = player::play_state::kStopped;
@@ -53,7 +57,7 @@ public:
     static void UnregisterWindowClass();
 
     const PlayerState& State() const { return m_state; }
-    // The window repainted whenever the state changes (none: no repaint).
+    // The window told whenever the state changes (none: nobody), by kViewChangedMessage.
     void SetView(HWND view) { m_view = view; }
 
     // The player window's own calls.

@@ -16,6 +16,7 @@
 
 #include "ComSupport_win.h"
 #include "Injection.h"
+#include "PlayerView.h"
 #include "StandInTestSupport_win.h"
 #include "TamriPlayerTestHost_win.h"
 #include "settings/PlayRequestMessage.h"
@@ -181,6 +182,31 @@ std::uint32_t DrawnColour(IOleObject* control, int x, int y) {
     ReleaseDC(nullptr, screen);
     return (static_cast<std::uint32_t>(GetRValue(pixel)) << 16) | (GetGValue(pixel) << 8) |
            GetBValue(pixel);
+}
+
+// Pumps messages for `milliseconds` and counts the clock's timer messages for `window`.
+int ClockTicks(HWND window, DWORD milliseconds) {
+    int ticks = 0;
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < milliseconds) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_TIMER && message.hwnd == window) ++ticks;
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+    return ticks;
+}
+
+// The full-screen picture the player shows over the screen, owned by `owner`.
+HWND FullScreenWindow(HWND owner) {
+    for (HWND window = FindWindowExW(nullptr, nullptr, L"TamriPlayerFullScreen", nullptr); window;
+         window = FindWindowExW(nullptr, window, L"TamriPlayerFullScreen", nullptr)) {
+        if (GetWindow(window, GW_OWNER) == owner) return window;
+    }
+    return nullptr;
 }
 
 std::vector<DISPID> Ids(const EventSink& sink) {
@@ -742,21 +768,116 @@ TEST_F(PlayerControlTest, PaintsItsStateInTheColoursOfTheScheme) {
     ASSERT_TRUE(PumpUntil([&] { return PlayState(core.Get()) == ids::play_state::kPlaying; }));
     PumpUntil([] { return false; }, 200);
 
-    // Bottom right is background: the configured colour, then its grey.
-    EXPECT_EQ(0x14324Au, DrawnColour(control.Get(), 470, 270));
+    // Beside the 16:9 picture is background, and the bottom bar is the panel: the
+    // configured colours, then their greys.
+    const tamriplayer::Layout layout = tamriplayer::LayOut(480, 280);
+    ASSERT_LT(layout.picture.right, 479);
+    const int besideX = (layout.picture.right + 480) / 2, besideY = layout.picture.top + 40;
+    const int barX = (layout.stateText.left + layout.stateText.right) / 2;
+    const int barY = layout.bar.bottom - 1;
+    EXPECT_EQ(0x14324Au, DrawnColour(control.Get(), besideX, besideY));
+    EXPECT_EQ(0x1F4F73u, DrawnColour(control.Get(), barX, barY));
     EXPECT_TRUE(SaveWindowShot(m_host, Screenshots() + L"player-window.bmp"));
     Call(core.Get(), kColourScheme, DISPATCH_PROPERTYPUT, {Text(L"gray")});
     PumpUntil([] { return false; }, 200);
-    const std::uint32_t gray = DrawnColour(control.Get(), 470, 270);
-    EXPECT_NE(0x14324Au, gray);
-    EXPECT_EQ(gray & 0xFF, (gray >> 8) & 0xFF);
-    EXPECT_EQ(gray & 0xFF, (gray >> 16) & 0xFF);
+    for (const POINT at : {POINT{besideX, besideY}, POINT{barX, barY}}) {
+        const std::uint32_t gray = DrawnColour(control.Get(), at.x, at.y);
+        EXPECT_NE(0x14324Au, gray);
+        EXPECT_NE(0x1F4F73u, gray);
+        EXPECT_EQ(gray & 0xFF, (gray >> 8) & 0xFF);
+        EXPECT_EQ(gray & 0xFF, (gray >> 16) & 0xFF);
+    }
     EXPECT_TRUE(SaveWindowShot(m_host, Screenshots() + L"player-window-gray.bmp"));
 
     window.Reset();
     core.Reset();
     Shut(control);
     DeleteFileW(configuration.c_str());
+}
+
+// The clock on the picture is drawn again once a second while something plays and the
+// picture is seen, and not at all while stopped, hidden or behind the full-screen picture;
+// full screen covers the whole screen until the player leaves it.
+TEST_F(PlayerControlTest, ClockRunsOnlyWhilePlayingAndSeenAndFullScreenCoversTheScreen) {
+    ComRef<IOleObject> control = CreateActive(ids::kPlayerWindowClassId);
+    ASSERT_TRUE(control);
+    ComRef<IDispatch> core = CoreOf(control.Get());
+    ASSERT_TRUE(core);
+    HWND player = WindowOf(control.Get());
+    ASSERT_NE(nullptr, player);
+    EXPECT_EQ(0, ClockTicks(player, 1500)) << "stopped";
+
+    ComRef<IDispatch> window;
+    control->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(window.Put()));
+    Call(window.Get(), ids::window::kPlayLive, DISPATCH_METHOD, {Text(L"p2p://channel/5")});
+    ASSERT_TRUE(PumpUntil([&] { return PlayState(core.Get()) == ids::play_state::kPlaying; }));
+    int ticks = ClockTicks(player, 2600);
+    EXPECT_GE(ticks, 1) << "playing";
+    EXPECT_LE(ticks, 3) << "playing";
+
+    // Hidden: a tick already on its way may come, then none.
+    ShowWindow(m_host, SW_HIDE);
+    ClockTicks(player, 1200);
+    EXPECT_EQ(0, ClockTicks(player, 2200)) << "hidden";
+    ShowWindow(m_host, SW_SHOWNA);
+    EXPECT_GE(ClockTicks(player, 2200), 1) << "shown again";
+
+    using namespace ids::dispatch;
+    Call(core.Get(), kFullScreen, DISPATCH_PROPERTYPUT, {Number(1)});
+    ASSERT_TRUE(PumpUntil([&] { return FullScreenWindow(m_host) != nullptr; }));
+    HWND fullScreen = FullScreenWindow(m_host);
+    RECT covered = {};
+    GetWindowRect(fullScreen, &covered);
+    EXPECT_EQ(0, covered.left);
+    EXPECT_EQ(0, covered.top);
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), covered.right);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), covered.bottom);
+    EXPECT_TRUE(IsWindowVisible(fullScreen));
+    EXPECT_TRUE(GetWindowLongW(fullScreen, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    // The player window stays where its container put it.
+    EXPECT_EQ(m_host, GetParent(player));
+    PumpUntil([] { return false; }, 200);
+    EXPECT_TRUE(SaveWindowShot(fullScreen, Screenshots() + L"player-window-full-screen.bmp"));
+    int embedded = 0;
+    ticks = 0;
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < 3200) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_TIMER) {
+                if (message.hwnd == fullScreen) ++ticks;
+                if (message.hwnd == player) ++embedded;
+            }
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+    EXPECT_GE(ticks, 1) << "full screen";
+    EXPECT_LE(ticks, 4) << "full screen";
+    EXPECT_LE(embedded, 1) << "behind the full-screen picture";
+
+    // Escape leaves full screen as the user would; the player reports it.
+    SendMessageW(fullScreen, WM_KEYDOWN, VK_ESCAPE, 0);
+    ASSERT_TRUE(PumpUntil([&] { return FullScreenWindow(m_host) == nullptr; }));
+    VARIANT value;
+    VariantInit(&value);
+    ASSERT_EQ(S_OK, Call(core.Get(), kFullScreen, DISPATCH_PROPERTYGET, {}, &value));
+    EXPECT_EQ(0, V_I4(&value));
+    EXPECT_GE(ClockTicks(player, 2200), 1) << "out of full screen";
+
+    Call(core.Get(), kStopAll, DISPATCH_METHOD, {});
+    ASSERT_TRUE(PumpUntil([&] { return PlayState(core.Get()) == ids::play_state::kStopped; }));
+    ClockTicks(player, 1200);
+    EXPECT_EQ(0, ClockTicks(player, 2200)) << "stopped again";
+
+    // Full screen ends with the player.
+    Call(core.Get(), kFullScreen, DISPATCH_PROPERTYPUT, {Number(1)});
+    ASSERT_TRUE(PumpUntil([&] { return FullScreenWindow(m_host) != nullptr; }));
+    window.Reset();
+    core.Reset();
+    Shut(control);
+    EXPECT_EQ(nullptr, FullScreenWindow(m_host));
 }
 
 TEST_F(PlayerControlTest, ReleasingEverythingLetsTheModuleUnload) {
