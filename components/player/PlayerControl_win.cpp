@@ -726,15 +726,17 @@ void PlayerControl::OnPaint(HWND window) {
     GetClientRect(window, &client);
     SYSTEMTIME now = {};
     GetLocalTime(&now);
-    if (dc && client.right > 0 && client.bottom > 0) {
-        // Drawn off screen first: the clock changes every second and must not flicker.
+    const RECT& part = paint.rcPaint;
+    const int width = part.right - part.left, height = part.bottom - part.top;
+    if (dc && client.right > 0 && client.bottom > 0 && width > 0 && height > 0) {
+        // Drawn off screen first, so that nothing flickers; only the part to be painted (the
+        // clock, once a second) is kept, the rest of the drawing is clipped away.
         HDC memory = CreateCompatibleDC(dc);
-        HBITMAP bitmap = CreateCompatibleBitmap(dc, client.right, client.bottom);
+        HBITMAP bitmap = CreateCompatibleBitmap(dc, width, height);
         HGDIOBJ old = SelectObject(memory, bitmap);
+        SetViewportOrgEx(memory, -part.left, -part.top, nullptr);
         PaintPlayer(memory, client, State(), now);
-        const RECT& part = paint.rcPaint;
-        BitBlt(dc, part.left, part.top, part.right - part.left, part.bottom - part.top, memory,
-               part.left, part.top, SRCCOPY);
+        BitBlt(dc, part.left, part.top, width, height, memory, part.left, part.top, SRCCOPY);
         SelectObject(memory, old);
         DeleteObject(bitmap);
         DeleteDC(memory);

@@ -821,6 +821,8 @@ TEST_F(PlayerControlTest, ClockRunsOnlyWhilePlayingAndSeenAndFullScreenCoversThe
     EXPECT_EQ(0, ClockTicks(player, 2200)) << "hidden";
     ShowWindow(m_host, SW_SHOWNA);
     EXPECT_GE(ClockTicks(player, 2200), 1) << "shown again";
+    // The clock as its own repaints left it, for a person to look at.
+    EXPECT_TRUE(SaveWindowShot(m_host, Screenshots() + L"player-window-clock.bmp"));
 
     using namespace ids::dispatch;
     Call(core.Get(), kFullScreen, DISPATCH_PROPERTYPUT, {Number(1)});
