@@ -127,7 +127,16 @@ REG
   echo "$prefix_settings" > "$WINEPREFIX/.pelbo-ready"
 }
 
+# NSIS builds the Windows installer (makensis, with its Simplified Chinese pages).
+install_nsis() {
+  command -v makensis >/dev/null && return 0
+  echo "setup: installing nsis"
+  local install=(env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends nsis)
+  as_root "${install[@]}" >/dev/null 2>&1 || { as_root apt-get update -qq && as_root "${install[@]}" >/dev/null; }
+}
+
 install_packages
+install_nsis
 install_locale
 fetch_sources
 make_prefix

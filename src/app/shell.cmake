@@ -18,21 +18,40 @@ if(PELBO_WINDOWS)
         COMMENT "Checking resource ids")
     add_custom_target(resource_ids DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/resource-ids.stamp)
 
-    add_executable(Pelbo-Tamrix WIN32
-        ${CMAKE_CURRENT_LIST_DIR}/main_win.cpp
-        ${res}/Pelbo-Tamrix.rc)
-    pelbo_flags(Pelbo-Tamrix)
-    add_dependencies(Pelbo-Tamrix resource_ids)
-    # The web host of the update texts, as a narrow string in a header: the resource
-    # compiler takes UTF-8 only in narrow strings and loses the quotes of a -D value.
-    file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/WebHost.rc.h
-        CONTENT "#define PELBO_WEB_HOST_NARROW \"${PELBO_WEB_HOST}\"\n")
+    # pelbo_client(<target> <version> <folder> [RELEASE]): the client built with this version
+    # in its version resource, into that folder; RELEASE leaves the development hooks out as
+    # PELBO_RELEASE does. The build's own client is the program folder's; the installer
+    # scenarios build release clients to upgrade from and to.
+    function(pelbo_client target version folder)
+        cmake_parse_arguments(PARSE_ARGV 3 client "RELEASE" "" "")
+        set(res ${PROJECT_SOURCE_DIR}/src/res)
+        string(REPLACE "." "," numbers ${version})
+        set(generated ${CMAKE_BINARY_DIR}/generated/${target})
+        # The web host of the update texts, as a narrow string in a header: the resource
+        # compiler takes UTF-8 only in narrow strings and loses the quotes of a -D value.
+        file(CONFIGURE OUTPUT ${generated}/WebHost.rc.h
+            CONTENT "#define PELBO_WEB_HOST_NARROW \"${PELBO_WEB_HOST}\"\n#define PELBO_VERSION_NUMBERS ${numbers}\n#define PELBO_VERSION_TEXT \"${version}\"\n")
+        # Each client compiles the one resource script with its own header folder.
+        add_executable(${target} WIN32 ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/main_win.cpp
+            ${res}/Pelbo-Tamrix.rc)
+        pelbo_flags(${target})
+        add_dependencies(${target} resource_ids)
+        set_property(SOURCE ${res}/Pelbo-Tamrix.rc APPEND PROPERTY OBJECT_DEPENDS
+            ${generated}/WebHost.rc.h)
+        target_include_directories(${target} PRIVATE ${generated})
+        target_link_libraries(${target} PRIVATE pelbo_win)
+        target_link_options(${target} PRIVATE ${PELBO_STATIC_LINK} -municode)
+        set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${folder}
+            OUTPUT_NAME Pelbo-Tamrix)
+        if(client_RELEASE)
+            # Its own copy of the hooks' file, compiled without them, comes before the library's.
+            target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src/mainwnd/GuideScripts_win.cpp)
+            target_compile_definitions(${target} PRIVATE PELBO_DEVELOPMENT_HOOKS=0)
+        endif()
+    endfunction()
     set_source_files_properties(${res}/Pelbo-Tamrix.rc PROPERTIES
-        OBJECT_DEPENDS "${res}/resource.h;${res}/Pelbo-Tamrix.ico;${res}/ForceUpdate.bmp;${res}/Pelbo-Tamrix.manifest;${CMAKE_BINARY_DIR}/generated/WebHost.rc.h")
-    target_include_directories(Pelbo-Tamrix PRIVATE ${CMAKE_BINARY_DIR}/generated)
-    target_link_libraries(Pelbo-Tamrix PRIVATE pelbo_win)
-    target_link_options(Pelbo-Tamrix PRIVATE ${PELBO_STATIC_LINK} -municode)
-    set_target_properties(Pelbo-Tamrix PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PELBO_PROGRAM_DIR})
+        OBJECT_DEPENDS "${res}/resource.h;${res}/Pelbo-Tamrix.ico;${res}/ForceUpdate.bmp;${res}/Pelbo-Tamrix.manifest")
+    pelbo_client(Pelbo-Tamrix ${PELBO_VERSION} ${PELBO_PROGRAM_DIR})
 
     # The release client beside the development one, in a program folder of its own
     # (release-check/): the development hooks are left out of it as PELBO_RELEASE leaves
@@ -47,7 +66,7 @@ if(PELBO_WINDOWS)
         # Its own copy of the hooks' file, compiled without them, comes before the library's.
         target_compile_definitions(release_client PRIVATE PELBO_DEVELOPMENT_HOOKS=0)
         add_dependencies(release_client resource_ids program_folder)
-        target_include_directories(release_client PRIVATE ${CMAKE_BINARY_DIR}/generated)
+        target_include_directories(release_client PRIVATE ${CMAKE_BINARY_DIR}/generated/Pelbo-Tamrix)
         target_link_libraries(release_client PRIVATE pelbo_win)
         target_link_options(release_client PRIVATE ${PELBO_STATIC_LINK} -municode)
         set_target_properties(release_client PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${release_check}/bin)
@@ -66,7 +85,7 @@ if(PELBO_WINDOWS)
 
     # The Windows tests use the program's resources (dialog templates, strings, version).
     target_sources(win_tests PRIVATE ${res}/Pelbo-Tamrix.rc)
-    target_include_directories(win_tests PRIVATE ${CMAKE_BINARY_DIR}/generated)
+    target_include_directories(win_tests PRIVATE ${CMAKE_BINARY_DIR}/generated/Pelbo-Tamrix)
     add_dependencies(win_tests Pelbo-Tamrix)
 endif()
 pelbo_win_tests(${CMAKE_CURRENT_LIST_DIR}/tests/TamriPlayerApp_win_test.cpp)
