@@ -4,6 +4,8 @@
 
 #include "mainwnd/TamriPlayerDlg_win.h"
 
+#include <shellapi.h>
+
 #include "settings/WindowMessages.h"
 #include "player/PlayerDispatchIds.h"
 #include "res/resource.h"
@@ -36,6 +38,12 @@ void CTamriPlayerDlg::OnTrayNotify(WPARAM wParam, LPARAM lParam) {
             KillTimer(m_hWnd, kTrayMenuTimer);
             ShowAndRestore();
             break;
+        case NIN_BALLOONUSERCLICK:
+            OnReminderClick();
+            break;
+        case NIN_BALLOONTIMEOUT:
+            m_reminderPlay.reset();  // a later click on the icon is no answer to it
+            break;
         default:
             break;
     }
@@ -65,6 +73,8 @@ void CTamriPlayerDlg::PopupMenu(UINT menuId, POINT at) {
             ModifyMenuW(popup, IDM_TRAY_OPEN_OR_HIDE, MF_BYCOMMAND | MF_STRING,
                         IDM_TRAY_OPEN_OR_HIDE, text.c_str());
         }
+        CheckMenuItem(popup, IDM_TRAY_REMINDERS,
+                      MF_BYCOMMAND | (m_config.RemindersOn() ? MF_CHECKED : MF_UNCHECKED));
     }
     if (popup) {
         // The menu closes when the user clicks elsewhere only when its owner is in front,

@@ -170,6 +170,7 @@ BOOL CTamriPlayerDlg::OnInitDialog() {
     if (m_skinLoaded) {
         m_tray.Add();
         ShowWindow(m_hWnd, SW_SHOW);
+        ReplanRemindersSoon();
         PostMessageW(m_hWnd, settings::kWmStartUpdateCheck, 0, 0);
         m_loadingTimer = SetTimer(m_hWnd, kLoadingPictureTimer, kLoadingPictureMs, nullptr);
         if (m_config.IsFlagPresent(platform::RegRoot::CurrentUser, m_settingsKey, L"FirstRun")) {
@@ -314,6 +315,9 @@ bool CTamriPlayerDlg::OnCommand(UINT id, UINT code, HWND) {
         case kCmdTrayExit:
             RunExitSequence();
             return true;
+        case kCmdTrayReminders:
+            ToggleReminders();
+            return true;
         default:
             return OnTaskbarCommand(id);
     }
@@ -369,6 +373,15 @@ bool CTamriPlayerDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
         case WM_TIMER:
             OnTimer(wParam);
             return false;  // then the default processing
+        case WM_TIMECHANGE:
+            ReplanRemindersSoon();
+            return false;
+        case WM_POWERBROADCAST:
+            // Back from sleep: the reminder timer did not run meanwhile.
+            if (wParam == PBT_APMRESUMEAUTOMATIC || wParam == PBT_APMRESUMESUSPEND) {
+                ReplanRemindersSoon();
+            }
+            return false;
         case WM_CLOSE:
             RunExitSequence();
             result = 0;
@@ -450,6 +463,8 @@ void CTamriPlayerDlg::OnTimer(UINT_PTR id) {
         m_bridge.AdvancePlayQueue();
     } else if (id == kTrayMenuTimer) {
         OnTrayMenuTimer();
+    } else if (id == kReminderTimer) {
+        PlanReminders();
     }
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "settings/CommandLine.h"
 #include "settings/ConfigStore.h"
@@ -38,6 +39,7 @@
 #include "player/PlayerEventDispatch.h"
 #include "player/PlayerHost_win.h"
 #include "player/PlayerWindow.h"
+#include "services/ReminderSchedule.h"
 #include "services/TvWallPoller_win.h"
 #include "skin/LabelEx_win.h"
 #include "skin/SkinList.h"
@@ -58,12 +60,15 @@ constexpr UINT kLoadingPictureMs = 120000;
 constexpr UINT_PTR kPlayQueueTimer = 3;
 constexpr UINT_PTR kTrayMenuTimer = 4;
 constexpr UINT kTrayMenuWaitMs = 500;
+// Set to the next reminder of a reserved programme; a short one plans the reminders again.
+constexpr UINT_PTR kReminderTimer = 5;
 
 // Commands of the main window's menus and accelerator.
 constexpr UINT kCmdTrayOpenOrHide = 32775;
 constexpr UINT kCmdTrayOfficialSite = 32776;
 constexpr UINT kCmdTrayAbout = 32777;
 constexpr UINT kCmdTrayExit = 32778;
+constexpr UINT kCmdTrayReminders = 32779;
 constexpr UINT kCmdHideToTray = 32781;  // Alt+F4
 constexpr UINT kCmdTaskbarClose = 32789;
 // The task-bar button asks for the window's menu.
@@ -184,6 +189,13 @@ private:
     void PopupMenu(UINT menuId, POINT at);
     void HideLoadingPicture();
 
+    // Reminders of reserved programmes.
+    void ReplanRemindersSoon();
+    void PlanReminders();
+    void ShowReminders(const std::vector<services::Reminder>& due, services::LocalSeconds now);
+    void OnReminderClick();
+    void ToggleReminders();
+
     // The guide page.
     void CreateBrowser();
     IDispatch* ExternalObject() override;
@@ -261,6 +273,7 @@ private:
     std::wstring ConnectingText(const std::wstring& name) override;
     bool IsGrayPeriod() override;
     void ApplyGraySkin(bool gray) override;
+    void ReservationsChanged() override { ReplanRemindersSoon(); }
 
     MainWindowServices m_services;
     settings::ConfigStore& m_config;
@@ -312,6 +325,11 @@ private:
     platform::ComPtr<player::CGuideExternal> m_external;
     const player::GuideOrigin m_guideOrigin = player::GuideOrigin::FromBuild();
     std::wstring m_playMode = L"vod";
+
+    // Reminders: what was shown (read once, written after each), and what a click on the
+    // balloon now up plays.
+    std::optional<services::ShownReminders> m_shownReminders;
+    std::optional<player::PlayRequest> m_reminderPlay;
 
     // Timers and threads.
     UINT_PTR m_loadingTimer = 0;

@@ -23,6 +23,16 @@ NOTIFYICONDATAW IconData(HWND window) {
     return data;
 }
 
+// Copies as much of `text` as `size` units hold with the terminator, never half of a
+// surrogate pair.
+template <std::size_t size>
+void CopyCut(wchar_t (&field)[size], const std::wstring& text) {
+    std::size_t count = text.size() < size - 1 ? text.size() : size - 1;
+    if (count < text.size() && count > 0 && IS_HIGH_SURROGATE(text[count - 1])) --count;
+    text.copy(field, count);
+    field[count] = L'\0';
+}
+
 }  // namespace
 
 void TrayIcon::Attach(HWND window, UINT callbackMessage, std::wstring tip) {
@@ -44,6 +54,17 @@ bool TrayIcon::Add() {
     data.uTimeout = 100;
     m_present = Shell_NotifyIconW(NIM_ADD, &data) != FALSE;
     return m_present;
+}
+
+bool TrayIcon::ShowBalloon(const std::wstring& title, const std::wstring& text) {
+    if (!Add()) return false;
+    NOTIFYICONDATAW data = IconData(m_window);
+    data.uFlags = NIF_INFO;
+    CopyCut(data.szInfoTitle, title);
+    CopyCut(data.szInfo, text);
+    data.dwInfoFlags = NIIF_INFO;
+    data.uTimeout = 20000;  // the shell keeps it up at least while the user is away
+    return Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
 }
 
 void TrayIcon::Restore() {

@@ -25,6 +25,9 @@ public:
     void Restore();
     // Deletes the icon for good: the program is ending.
     void Retire();
+    // A balloon from the icon; texts longer than the balloon holds are cut. A click on it
+    // comes back as the callback message with NIN_BALLOONUSERCLICK.
+    bool ShowBalloon(const std::wstring& title, const std::wstring& text);
     bool Present() const { return m_present; }
 
 private:

@@ -4,6 +4,7 @@
 // value dropped on reading).
 
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -21,6 +22,9 @@ public:
     // The whole value; empty when the file, section or key is missing.
     virtual std::wstring ReadString(const std::wstring& path, const std::wstring& section,
                                     const std::wstring& key) = 0;
+    // The names of the file's sections in the order they stand; none when the file is
+    // missing.
+    virtual std::vector<std::wstring> SectionNames(const std::wstring& path) = 0;
 };
 
 }  // namespace platform

@@ -146,6 +146,26 @@ public:
             buffer.resize(static_cast<std::size_t>(size) * 4);
         }
     }
+
+    std::vector<std::wstring> SectionNames(const std::wstring& path) override {
+        std::vector<wchar_t> buffer(4096);
+        DWORD length = 0;
+        for (;;) {
+            const DWORD size = static_cast<DWORD>(buffer.size());
+            length = GetPrivateProfileSectionNamesW(buffer.data(), size, path.c_str());
+            // Names that do not fit come back cut, with the length size - 2.
+            if (length + 2 < size || size >= kMaxValueUnits) break;
+            buffer.resize(static_cast<std::size_t>(size) * 4);
+        }
+        std::vector<std::wstring> names;
+        const wchar_t* end = buffer.data() + (length < buffer.size() ? length : 0);
+        for (const wchar_t* name = buffer.data(); name < end && *name;) {
+            std::wstring text(name);
+            name += text.size() + 1;
+            names.push_back(std::move(text));
+        }
+        return names;
+    }
 };
 
 }  // namespace

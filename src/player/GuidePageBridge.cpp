@@ -360,13 +360,17 @@ std::int32_t GuidePageBridge::SendReservation(const std::wstring& listKey, const
         !FitsField(rstarttime) || !FitsField(rmediaid)) {
         return 0;
     }
-    return m_store.SendReservation(listKey, rid, rchannel, rtitle, rstarttime, rmediaid) ? 1 : 0;
+    if (!m_store.SendReservation(listKey, rid, rchannel, rtitle, rstarttime, rmediaid)) return 0;
+    m_window.ReservationsChanged();
+    return 1;
 }
 
 std::int32_t GuidePageBridge::DeleteReservation(const std::wstring& listKey,
                                                 const std::wstring& rid) {
     if (!FitsName(listKey) || !FitsField(rid)) return 0;
-    return m_store.DeleteReservation(listKey, rid) ? 1 : 0;
+    if (!m_store.DeleteReservation(listKey, rid)) return 0;
+    m_window.ReservationsChanged();
+    return 1;
 }
 
 std::wstring GuidePageBridge::GetCookie(const std::wstring& name) {

@@ -61,6 +61,9 @@ public:
     virtual bool IsGrayPeriod() = 0;
     // Reloads the skin set and the side-panel label in gray or in colour.
     virtual void ApplyGraySkin(bool gray) = 0;
+
+    // The page stored or deleted a reservation: the reminders are planned again.
+    virtual void ReservationsChanged() {}
 };
 
 // Runs script text in the guide page. False when there is no page or the script failed;

@@ -337,6 +337,43 @@ long ConfigStore::DeleteReservation(const std::wstring& listKey, const std::wstr
     return SaveReservations(*this, listKey, list);
 }
 
+std::vector<ReservationList> ConfigStore::ReadAllReservationLists() {
+    std::vector<ReservationList> lists;
+    std::wstring base = m_platform.files.SpecialFolder(platform::kFolderAppData);
+    if (base.empty()) return lists;
+    for (const std::wstring& listKey :
+         m_platform.profiles.SectionNames(base + L"\\" + kPelboFolder + L"\\" + kSystemIni)) {
+        // A section the store could not have written holds no list of the page.
+        if (!IsStorableName(listKey)) continue;
+        lists.push_back(LoadReservations(*this, listKey));
+    }
+    return lists;
+}
+
+bool ConfigStore::RemindersOn() {
+    return ReadDword(RegRoot::CurrentUser, ProductPath(kSettingsKeyTemplate), kRemindersValue)
+               .value_or(1) != 0;
+}
+
+bool ConfigStore::SetRemindersOn(bool on) {
+    return WriteDword(ProductPath(kSettingsKeyTemplate), kRemindersValue, on ? 1 : 0, true);
+}
+
+std::uint32_t ConfigStore::RemindMinutes() {
+    const std::uint32_t minutes =
+        ReadDword(RegRoot::CurrentUser, ProductPath(kSettingsKeyTemplate), kRemindMinutesValue)
+            .value_or(kDefaultRemindMinutes);
+    return minutes > kMaxRemindMinutes ? kMaxRemindMinutes : minutes;
+}
+
+std::wstring ConfigStore::ReadShownReminders() {
+    return ReadProfileValue(kRemindersIni, L"Shown", L"Reminders");
+}
+
+bool ConfigStore::WriteShownReminders(const std::wstring& text) {
+    return WriteProfileValue(platform::kFolderAppData, kRemindersIni, L"Shown", L"Reminders", text);
+}
+
 std::wstring ConfigStore::GetCookie(const std::wstring& name) {
     return ReadProfileValue(kCookiesIni, name, kCookiesKey);
 }

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/Platform.h"
+#include "settings/ReservationList.h"
 
 namespace settings {
 
@@ -34,6 +36,17 @@ constexpr const wchar_t* kPelboFolder = L"Pelbo";
 constexpr const wchar_t* kPelboIni = L"Pelbo.ini";
 constexpr const wchar_t* kCookiesIni = L"EPGCookies.ini";
 constexpr const wchar_t* kSystemIni = L"System.ini";
+// Which reminders of reserved programmes were shown already.
+constexpr const wchar_t* kRemindersIni = L"Reminders.ini";
+
+// Reminders of reserved programmes (DWORD values of the settings key): "Reminders" 0 turns
+// them off, anything else or nothing leaves them on; "RemindMinutes" is how long before
+// the start the early reminder comes, 0 for none.
+constexpr const wchar_t* kRemindersValue = L"Reminders";
+constexpr const wchar_t* kRemindMinutesValue = L"RemindMinutes";
+constexpr std::uint32_t kDefaultRemindMinutes = 5;
+// A longer lead is taken as this one: a day ahead.
+constexpr std::uint32_t kMaxRemindMinutes = 24 * 60;
 
 class ConfigStore;
 
@@ -120,6 +133,17 @@ public:
                          const std::wstring& rchannel, const std::wstring& rtitle,
                          const std::wstring& rstarttime, const std::wstring& rmediaid);
     long DeleteReservation(const std::wstring& listKey, const std::wstring& rid);
+
+    // Every reservation list of "System.ini" (every section), in file order.
+    std::vector<ReservationList> ReadAllReservationLists();
+
+    // Reminders: on unless "Reminders" is 0; the early reminder's lead in minutes.
+    bool RemindersOn();
+    bool SetRemindersOn(bool on);
+    std::uint32_t RemindMinutes();
+    // The record of reminders shown, as one line of text in "Reminders.ini".
+    std::wstring ReadShownReminders();
+    bool WriteShownReminders(const std::wstring& text);
 
     // The guide page's cookies in "EPGCookies.ini" (key "Cookies" of the cookie's section).
     std::wstring GetCookie(const std::wstring& name);

@@ -356,9 +356,9 @@ bool PickFirstTrayItem(HWND main, DWORD processId, const wchar_t* screenshot = n
 
 TEST(ProgramMenus, TheTrayAndTaskBarMenusHoldTheirItems) {
     std::vector<MenuLine> tray = ReadProgramMenu(168);
-    ASSERT_EQ(tray.size(), 4u) << Describe(tray);
-    const UINT trayIds[] = {32775, 32776, 32777, 32778};
-    const wchar_t* trayTexts[] = {L"打开主窗口", L"打开官方网站", L"关于", L"退出"};
+    ASSERT_EQ(tray.size(), 5u) << Describe(tray);
+    const UINT trayIds[] = {32775, 32776, 32779, 32777, 32778};
+    const wchar_t* trayTexts[] = {L"打开主窗口", L"打开官方网站", L"节目提醒", L"关于", L"退出"};
     for (size_t i = 0; i < tray.size(); ++i) {
         EXPECT_EQ(tray[i].id, trayIds[i]) << Describe(tray);
         EXPECT_EQ(tray[i].text, trayTexts[i]) << Describe(tray);

@@ -164,6 +164,16 @@ std::wstring FakeProfileFiles::ReadString(const std::wstring& path, const std::w
     return WithoutQuotes(*entry->value);
 }
 
+std::vector<std::wstring> FakeProfileFiles::SectionNames(const std::wstring& path) {
+    std::vector<std::wstring> names;
+    auto it = m_files.find(Key(path));
+    if (it == m_files.end()) return names;
+    for (const Section& section : Parse(it->second.text)) {
+        if (section.header) names.push_back(section.name);
+    }
+    return names;
+}
+
 void FakeProfileFiles::PutFile(const std::wstring& path, const std::vector<uint8_t>& bytes) {
     File file;
     if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) {

@@ -29,6 +29,7 @@ public:
                      const std::wstring& value) override;
     std::wstring ReadString(const std::wstring& path, const std::wstring& section,
                             const std::wstring& key) override;
+    std::vector<std::wstring> SectionNames(const std::wstring& path) override;
 
     // Every write fails (a read-only file or folder).
     void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }

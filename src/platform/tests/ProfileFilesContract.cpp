@@ -246,9 +246,42 @@ void WritesKeepOtherKeysAndSections(IProfileFiles& profiles, ProfileScratch& scr
 
 }  // namespace
 
+// Every section of a file is named once, in file order, whatever its encoding; a missing
+// file has none.
+void SectionNamesListEverySectionInOrder(IProfileFiles& profiles, ProfileScratch& scratch) {
+    EXPECT_TRUE(profiles.SectionNames(scratch.PathOf(L"Missing.ini")).empty());
+
+    const std::wstring path = scratch.PathOf(L"System.ini");
+    ASSERT_TRUE(profiles.WriteString(path, L"sports_reserve", L"Json", L"{}"));
+    ASSERT_TRUE(profiles.WriteString(path, L"节目单", L"Json", L"{}"));
+    ASSERT_TRUE(profiles.WriteString(path, L"Sports_Reserve", L"Other", L"x"));
+    const std::vector<std::wstring> names = profiles.SectionNames(path);
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"sports_reserve", L"节目单"}));
+
+    const std::wstring ansi = scratch.PathOf(L"Old.ini");
+    scratch.WriteBytes(ansi, Bytes("[first]\r\nJson=a\r\n\r\n[second]\r\nJson=b\r\n"));
+    EXPECT_EQ(profiles.SectionNames(ansi), (std::vector<std::wstring>{L"first", L"second"}));
+}
+
+// Many long section names come back whole, past any first buffer.
+void ManySectionNamesComeBackWhole(IProfileFiles& profiles, ProfileScratch& scratch) {
+    const std::wstring path = scratch.PathOf(L"System.ini");
+    std::string text;
+    std::vector<std::wstring> expected;
+    for (int i = 0; i < 300; ++i) {
+        std::string name = "list_" + std::to_string(i) + "_" + std::string(40, 'k');
+        text += "[" + name + "]\r\nJson=x\r\n";
+        expected.push_back(FromUtf8(name));
+    }
+    scratch.WriteBytes(path, Bytes(text));
+    EXPECT_EQ(profiles.SectionNames(path), expected);
+}
+
 const std::vector<ProfileCase>& ProfileCases() {
     static const std::vector<ProfileCase> cases = {
         {"MissingFileSectionOrKeyReadsEmpty", MissingFileSectionOrKeyReadsEmpty},
+        {"SectionNamesListEverySectionInOrder", SectionNamesListEverySectionInOrder},
+        {"ManySectionNamesComeBackWhole", ManySectionNamesComeBackWhole},
         {"SectionsAndKeysIgnoreCase", SectionsAndKeysIgnoreCase},
         {"NewFileIsUtf16AndKeepsChinese", NewFileIsUtf16AndKeepsChinese},
         {"ExistingAnsiFileIsReadAndKeepsItsEncoding", ExistingAnsiFileIsReadAndKeepsItsEncoding},

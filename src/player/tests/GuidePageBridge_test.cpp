@@ -85,6 +85,7 @@ public:
     void ApplyGraySkin(bool value) override {
         m_log.push_back(value ? L"skin gray" : L"skin colour");
     }
+    void ReservationsChanged() override { m_log.push_back(L"reservations changed"); }
 
 private:
     Log& m_log;
@@ -742,6 +743,28 @@ TEST(GuidePageBridgeStore, OverlongTextsNeverReachTheFiles) {
 
     EXPECT_NE(f.bridge.GetAllReservation(longestName).find(longestField), std::wstring::npos);
     EXPECT_EQ(f.bridge.DeleteReservation(longestName, L"1"), 1);
+}
+
+// The reminders follow every stored change of a list, and nothing else.
+TEST(GuidePageBridgeStore, TheWindowHearsOfEveryStoredChangeOfAReservationList) {
+    Fixture f;
+    auto changes = [&f] {
+        std::size_t count = 0;
+        for (const std::wstring& line : f.log) count += line == L"reservations changed";
+        return count;
+    };
+    ASSERT_EQ(f.bridge.SendReservation(L"list", L"1", L"c", L"t", L"2026-12-13 20:00", L"m"), 1);
+    EXPECT_EQ(changes(), 1u);
+    EXPECT_EQ(f.bridge.GetAllReservation(L"list").empty(), false);
+    EXPECT_EQ(f.bridge.SetCookie(L"sid", L"v"), 1);
+    EXPECT_EQ(changes(), 1u) << "reading and cookies change no list";
+    ASSERT_EQ(f.bridge.DeleteReservation(L"list", L"1"), 1);
+    EXPECT_EQ(changes(), 2u);
+
+    f.platform.Profiles().SetReadOnly(true);
+    EXPECT_EQ(f.bridge.SendReservation(L"list", L"2", L"c", L"t", L"s", L"m"), 0);
+    EXPECT_EQ(f.bridge.SendReservation(L"a]b", L"2", L"c", L"t", L"s", L"m"), 0);
+    EXPECT_EQ(changes(), 2u) << "nothing was stored";
 }
 
 }  // namespace

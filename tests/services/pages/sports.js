@@ -215,9 +215,18 @@
         return String(((dayOfYear() + p.day) * 10000 + hm) * 100 + p.ch.no);
     }
 
-    function dayLabel(offset) {
+    // A programme's start as the reservation list keeps it, local time the client reads
+    // to remind of it: "YYYY-MM-DD HH:MM".
+    function startStamp(offset, at) {
         var d = new Date(now.getFullYear(), now.getMonth(), now.getDate() + offset);
-        return (d.getMonth() + 1) + "月" + d.getDate() + "日";
+        return d.getFullYear() + "-" + pad(d.getMonth() + 1) + "-" + pad(d.getDate()) + " " + at;
+    }
+
+    // The stored start shown as a label ("12月13日 19:35"); text of another form as it is.
+    function startLabel(stamp) {
+        var m = /^(\d{4})[-\/](\d{1,2})[-\/](\d{1,2}) (\d{1,2}:\d{2})(:\d{2})?$/.exec(String(stamp));
+        if (!m) return String(stamp);
+        return parseInt(m[2], 10) + "月" + parseInt(m[3], 10) + "日 " + m[4];
     }
 
     // Programmes still to come, with their reservation button or mark.
@@ -236,7 +245,7 @@
                 box.appendChild(el("span", "btn done", "已预约"));
             } else {
                 box.appendChild(button("预约", "reserve", { rid: rid, rchannel: p.ch.name,
-                    mediaTitle: p.title, start: dayLabel(p.day) + " " + p.at,
+                    mediaTitle: p.title, start: startStamp(p.day, p.at),
                     media: "pelbo://live/" + p.ch.no }));
             }
             row.appendChild(box);
@@ -255,7 +264,7 @@
             var li = el("li", "row plain");
             li.appendChild(el("span", "tag tag-mine", "已约"));
             li.appendChild(el("span", "t1", r.rtitle || "（无标题）"));
-            li.appendChild(el("span", "t2", [r.rchannel, r.rstarttime].join(" · ")));
+            li.appendChild(el("span", "t2", [r.rchannel, startLabel(r.rstarttime)].join(" · ")));
             var tools = el("span", "tools");
             if (r.rmediaid) {
                 tools.appendChild(button("观看", "play", { media: r.rmediaid, mediaType: "p2p",
