@@ -652,6 +652,10 @@ bool PlayerControl::Inject(const COPYDATASTRUCT* data) {
             HWND top = GetAncestor(m_window, GA_ROOT);
             Journal(m_journalName, L"inject play request");
             if (!top || top == m_window) return false;
+            // The injection comes sent from another process; the request goes out as the
+            // player's own, from its thread, once that sender has its answer (the client
+            // takes no play request made on behalf of another thread's message).
+            ReplyMessage(TRUE);
             SendMessageW(top, kPlayRequestMessage, reinterpret_cast<WPARAM>(&record), 0);
             return true;
         }

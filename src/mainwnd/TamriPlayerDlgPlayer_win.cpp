@@ -29,6 +29,14 @@ std::int32_t AsInt32(const framework::InvokeResult& got) {
     return number;
 }
 
+// True while this thread handles a message another thread (of any process) sent and is
+// still waiting on, or sent without waiting; a component of this thread that handles such
+// a message and has answered it first acts on its own again.
+bool SentForAnotherThread() {
+    const DWORD how = InSendMessageEx(nullptr);
+    return (how & (ISMEX_SEND | ISMEX_NOTIFY | ISMEX_CALLBACK)) != 0 && !(how & ISMEX_REPLIED);
+}
+
 }  // namespace
 
 IDispatch* CTamriPlayerDlg::PlayerWindowDispatch() {
@@ -96,9 +104,11 @@ void CTamriPlayerDlg::HideToTray() {
 }
 
 void CTamriPlayerDlg::OnPlayRequest(WPARAM record) {
-    // Posted requests never get here (PreTranslateMessage drops them); a sent one is read
+    // Posted requests never get here (PreTranslateMessage drops them). The components that
+    // ask send from this thread: a request sent from another thread, which is how another
+    // process's would come, is refused before its pointer is looked at. A sent one is read
     // only when its pointer names a tagged record in readable memory of this process.
-    if (m_closing) return;
+    if (m_closing || SentForAnotherThread()) return;
     player::PlayRequestFields fields;
     if (!player::ReadPlayRequestRecord(reinterpret_cast<const void*>(record), fields)) return;
     PostMessageW(m_hWnd, settings::kWmTrayNotify, 0, settings::kRestoreFromTray);
@@ -113,6 +123,8 @@ public:
 
     void SetClosing() override {
         m_window.m_closing = true;
+        // Workers' later reports find the inbox closed; nothing wakes this window again.
+        if (m_window.m_inbox) m_window.m_inbox->Close();
         if (m_window.m_updatePrompt) m_window.m_updatePrompt->SetClosing();
     }
     void HideToTray() override { m_window.HideToTray(); }

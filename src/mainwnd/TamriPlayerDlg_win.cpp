@@ -5,10 +5,11 @@
 
 #include <vector>
 
+#include "settings/WindowInbox.h"
 #include "settings/WindowMessages.h"
 #include "mainwnd/FrameHitTest.h"
-#include "settings/GuideAddressMessage_win.h"
 #include "mainwnd/MainLayout.h"
+#include "mainwnd/StartSequence.h"
 #include "mainwnd/StartupChoices.h"
 #include "player/PlayerDispatchIds.h"
 #include "res/resource.h"
@@ -103,6 +104,7 @@ CTamriPlayerDlg::~CTamriPlayerDlg() {
     // A window that never ran its exit sequence (it could not be created) still lets go
     // of its threads before the objects they use go.
     StopWorkers();
+    if (m_inbox) m_inbox->Close();
 }
 
 std::wstring CTamriPlayerDlg::ChooseSkin() {
@@ -148,6 +150,52 @@ BOOL CTamriPlayerDlg::CreateControlSite(framework::COleControlContainer* contain
     return TRUE;
 }
 
+// The start-up steps on this window, once its skin has loaded.
+class CTamriPlayerDlg::StartSteps final : public IStartSteps {
+public:
+    explicit StartSteps(CTamriPlayerDlg& window) : m_window(window) {}
+
+    void ShowWithTrayIcon() override {
+        m_window.m_tray.Add();
+        ShowWindow(m_window.m_hWnd, SW_SHOW);
+        m_window.ReplanRemindersSoon();
+    }
+    void StartLoadingPictureTimer() override {
+        m_window.m_loadingTimer =
+            SetTimer(m_window.m_hWnd, kLoadingPictureTimer, kLoadingPictureMs, nullptr);
+    }
+    void SendInstallReport() override {
+        CTamriPlayerDlg& w = m_window;
+        if (!w.m_config.IsFlagPresent(platform::RegRoot::CurrentUser, w.m_settingsKey,
+                                      L"FirstRun")) {
+            return;
+        }
+        if (w.m_services.installReport) w.m_installReport.Start(w.m_services.installReport);
+        w.m_config.DeleteValue(w.m_settingsKey, L"FirstRun");
+    }
+    bool InitPlayer() override {
+        return m_window.m_player.InitPlayer(m_window.m_hWnd, m_window.GetControlUnknown(IDC_PLAYER),
+                                            m_window.m_grayPeriod);
+    }
+    void RequestClose() override { PostMessageW(m_window.m_hWnd, WM_CLOSE, 0, 0); }
+    void RequestUpdateCheck() override {
+        m_window.m_updateCheckDue = true;
+        PostMessageW(m_window.m_hWnd, settings::kWmStartUpdateCheck, 0, 0);
+    }
+    void StartGuidePoller() override {
+        m_window.m_tvWall.Start([inbox = m_window.m_inbox](std::wstring text, bool offer) {
+            inbox->Push(settings::GuideAddressReport{std::move(text), offer});
+        });
+    }
+    void RequestGuideScripts() override {
+        if (GuideScripts::Named().empty()) return;
+        PostMessageW(m_window.m_hWnd, settings::kWmRunGuideScripts, 0, 0);
+    }
+
+private:
+    CTamriPlayerDlg& m_window;
+};
+
 BOOL CTamriPlayerDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     CreateBrowser();
@@ -167,27 +215,14 @@ BOOL CTamriPlayerDlg::OnInitDialog() {
                   m_config.Services().strings.Text(IDS_MAIN_TITLE));
     m_taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
 
+    m_inbox = std::make_shared<settings::WindowInbox>([window = m_hWnd](unsigned message) {
+        return PostMessageW(window, message, 0, 0) != FALSE;
+    });
+
     if (m_skinLoaded) {
-        m_tray.Add();
-        ShowWindow(m_hWnd, SW_SHOW);
-        ReplanRemindersSoon();
-        PostMessageW(m_hWnd, settings::kWmStartUpdateCheck, 0, 0);
-        m_loadingTimer = SetTimer(m_hWnd, kLoadingPictureTimer, kLoadingPictureMs, nullptr);
-        if (m_config.IsFlagPresent(platform::RegRoot::CurrentUser, m_settingsKey, L"FirstRun")) {
-            if (m_services.installReport) m_installReport.Start(m_services.installReport);
-            m_config.DeleteValue(m_settingsKey, L"FirstRun");
-        }
-        if (!m_player.InitPlayer(m_hWnd, GetControlUnknown(IDC_PLAYER), m_grayPeriod)) {
-            // The user has seen why; nothing more starts on a window that is closing.
-            PostMessageW(m_hWnd, WM_CLOSE, 0, 0);
-            return TRUE;
-        }
-        m_tvWall.Start([window = m_hWnd](std::wstring text, bool offer) {
-            settings::PostGuideAddress(window, std::move(text), offer);
-        });
-        if (!GuideScripts::Named().empty()) {
-            PostMessageW(m_hWnd, settings::kWmRunGuideScripts, 0, 0);
-        }
+        StartSteps steps(*this);
+        // A player that cannot start leaves the window closing, with nothing more to do.
+        if (!RunStartSequence(steps)) return TRUE;
     }
     ApplyStartupFlags();
     return TRUE;
@@ -395,16 +430,11 @@ bool CTamriPlayerDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
             result = 0;
             return true;
         case settings::kWmUpdateProcessed:
-            OnUpdateProcessed(wParam, lParam);
-            result = 1;
+        case settings::kWmGuideAddress:
+            // Only a wake-up: what the workers report waits in the inbox.
+            TakeWorkerReports();
+            result = message == settings::kWmUpdateProcessed ? 1 : 0;
             return true;
-        case settings::kWmGuideAddress: {
-            std::unique_ptr<settings::GuideAddressPayload> payload =
-                settings::TakeGuideAddress(lParam);
-            if (payload && !m_closing) m_bridge.UpdateGuideAddress(payload->text, payload->offer);
-            result = 0;
-            return true;
-        }
         case settings::kWmRunGuideScripts:
             RunGuideScripts();
             result = 0;
@@ -487,22 +517,37 @@ void CTamriPlayerDlg::KillPlayQueueTimer() {
     m_playQueueTimer = 0;
 }
 
-void CTamriPlayerDlg::OnUpdateProcessed(WPARAM forced, LPARAM popup) {
+void CTamriPlayerDlg::TakeWorkerReports() {
+    if (!m_inbox) return;
+    for (const settings::WorkerReport& report : m_inbox->Drain()) {
+        if (m_closing) return;
+        if (const auto* processed = std::get_if<settings::UpdateProcessedReport>(&report)) {
+            OnUpdateProcessed(processed->forced, processed->popup);
+        } else if (const auto* guide = std::get_if<settings::GuideAddressReport>(&report)) {
+            m_bridge.UpdateGuideAddress(guide->text, guide->offer);
+        }
+    }
+}
+
+void CTamriPlayerDlg::OnUpdateProcessed(bool forced, std::uint32_t popup) {
     if (m_closing) return;
-    if (forced == 1) {
+    if (forced) {
         m_forcedUpdate = true;
     } else {
         // The frame shows the update button when a downloaded setup waits.
         m_forcedUpdate = false;
         RepaintFrame();
     }
-    m_config.WriteDword(m_settingsKey, L"UpgradePopup", static_cast<std::uint32_t>(popup), true);
+    m_config.WriteDword(m_settingsKey, L"UpgradePopup", popup, true);
 }
 
 void CTamriPlayerDlg::OnStartUpdateCheck() {
-    if (m_updateCheckStarted || m_closing || !m_services.updates) return;
+    // Only the window's own request, once the player is up, starts the check.
+    if (!m_updateCheckDue || m_updateCheckStarted || m_closing || !m_services.updates) return;
+    m_updateCheckDue = false;
     m_updatePrompt =
         std::make_unique<update::Win32UpdatePrompt>(m_hWnd, m_config.Services().strings);
+    m_services.updates->SetReports(m_inbox);
     m_updateCheckStarted = m_services.updates->StartOfferThread(m_hWnd, *m_updatePrompt);
 }
 

@@ -15,6 +15,7 @@
 
 #include "settings/CommandLine.h"
 #include "settings/ConfigStore.h"
+#include "settings/WindowInbox.h"
 #include "dialogs/About_win.h"
 #include "framework/BrowserHost_win.h"
 #include "framework/Dialog_win.h"
@@ -156,6 +157,7 @@ protected:
 
 private:
     class ExitSteps;
+    class StartSteps;
 
     // Start-up.
     std::wstring ChooseSkin();
@@ -176,7 +178,8 @@ private:
     void OnTimer(UINT_PTR id);
     void AfterSysCommand(WPARAM command);
     void OnPlayRequest(WPARAM record);
-    void OnUpdateProcessed(WPARAM forced, LPARAM popup);
+    void TakeWorkerReports();
+    void OnUpdateProcessed(bool forced, std::uint32_t popup);
     void OnStartUpdateCheck();
     void ShowAndRestore();
     void OnTrayMenuTimer();
@@ -336,6 +339,9 @@ private:
     UINT_PTR m_playQueueTimer = 0;
     platform::WorkerThread m_installReport;
     std::unique_ptr<update::Win32UpdatePrompt> m_updatePrompt;
+    // What the worker threads report; shared with them, closed when the window goes.
+    std::shared_ptr<settings::WindowInbox> m_inbox;
+    bool m_updateCheckDue = false;  // the window asked for the update check
     bool m_updateCheckStarted = false;
     bool m_forcedUpdate = false;
 

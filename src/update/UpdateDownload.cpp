@@ -4,7 +4,6 @@
 #include <chrono>
 #include <vector>
 
-#include "settings/WindowMessages.h"
 #include "platform/Text.h"
 #include "update/Sha256.h"
 #include "update/UpdateManager.h"
@@ -46,6 +45,20 @@ bool UpdateManager::StartOfferThread(platform::WindowHandle window, IUpdatePromp
     if (m_stop || m_running > 0) return false;
     RunThread(&m_offerThread, [this, window, &prompt] { UpdateOfferThread(window, prompt); });
     return true;
+}
+
+void UpdateManager::SetReports(std::shared_ptr<settings::WindowInbox> inbox) {
+    std::lock_guard<std::mutex> hold(m_threadLock);
+    m_reports = std::move(inbox);
+}
+
+void UpdateManager::ReportProcessed(bool forced, uint32_t popup) {
+    std::shared_ptr<settings::WindowInbox> inbox;
+    {
+        std::lock_guard<std::mutex> hold(m_threadLock);
+        inbox = m_reports;
+    }
+    if (inbox) inbox->Push(settings::UpdateProcessedReport{forced, popup});
 }
 
 void UpdateManager::Stop() {
@@ -265,9 +278,7 @@ void UpdateManager::RecordDownload(const UpdateEntry& entry, bool complete) {
         if (entry.downloaded > entry.totalSize) m_services.files.DeleteFile(entry.fileName);
     }
     // Only a package that is really waiting for the updater is worth the update button.
-    if (recorded && m_window && m_services.windows.IsWindow(m_window)) {
-        m_services.windows.Post(m_window, settings::kWmUpdateProcessed, m_forced ? 1 : 0, 1);
-    }
+    if (recorded) ReportProcessed(m_forced, 1);
 }
 
 }  // namespace update

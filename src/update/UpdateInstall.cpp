@@ -201,9 +201,7 @@ void UpdateManager::UpdateOfferThread(platform::WindowHandle window, IUpdateProm
     config.WriteDword(settingsKey, kUpgradePopup, 0, true);
     // The main window shows its update button and forgets the forced flag, as after a
     // processed package whose popup value is 0.
-    if (m_services.windows.IsWindow(window)) {
-        m_services.windows.Post(window, settings::kWmUpdateProcessed, 0, 0);
-    }
+    ReportProcessed(false, 0);
     if (prompt.ShowDeclined(strings.Text(kIdsDeclinedText), caption) == kIdYes) {
         m_services.shell.Open(strings.Text(kIdsHomePage), L"", platform::kShowNormal);
     }

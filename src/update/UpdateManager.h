@@ -4,13 +4,15 @@
 // the finished ones, and hands them to the updater program at the next start.
 //
 // Everything runs on worker threads (the main window's update-check thread and the
-// download thread started from it). They never touch a window: they post messages to it.
+// download thread started from it). They never touch a window: they put their reports in
+// the window's inbox, and post the exit request to it.
 // The owner stops them with Stop() and waits for them with Join() before it goes.
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "settings/ConfigStore.h"
+#include "settings/WindowInbox.h"
 #include "platform/DownloadFiles.h"
 #include "platform/HttpTransport.h"
 #include "platform/Shell.h"
@@ -123,6 +126,9 @@ public:
     bool Recheck() const { return m_recheck; }
     void SetRecheck(bool recheck) { m_recheck = recheck; }
     void SetWindow(platform::WindowHandle window) { m_window = window; }
+    // The main window's inbox, which takes the reports of processed packages and of a
+    // declined offer; without one they are not reported.
+    void SetReports(std::shared_ptr<settings::WindowInbox> inbox);
     // The pause after starting the updater when the client keeps running.
     void SetUpdaterPause(uint32_t milliseconds) { m_updaterPauseMs = milliseconds; }
 
@@ -137,6 +143,7 @@ private:
     void RunThread(std::thread* slot, std::function<void()> body);
     // Waits up to `milliseconds` unless stopped; false when stopped.
     bool Pause(uint32_t milliseconds);
+    void ReportProcessed(bool forced, uint32_t popup);
 
     UpdateServices m_services;
     UpdateService& m_service;
@@ -162,6 +169,7 @@ private:
     std::thread m_offerThread;
     std::thread m_downloadThread;
     int m_running = 0;  // threads whose body has not returned yet
+    std::shared_ptr<settings::WindowInbox> m_reports;  // guarded by m_threadLock
 };
 
 }  // namespace update

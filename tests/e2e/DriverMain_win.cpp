@@ -10,6 +10,10 @@
 //                                            code is 1000000 when active, plus the timeout
 //   e2e_driver post-message TITLE MESSAGE WPARAM LPARAM   posts to the window (numbers in
 //                                 decimal or 0x hexadecimal)
+//   e2e_driver post-garbage TITLE   posts and sends the program's private messages
+//                                 (2025-2040) with garbage parameters to the window and
+//                                 posts them to its thread, leaving out the two that end
+//                                 the program by design (2025 with wParam 1, and 2029)
 //   e2e_driver hide-window TITLE
 //   e2e_driver wait-hidden TITLE SECONDS     until the window exists and is hidden
 //   e2e_driver wait-process-window EXE-NAME SECONDS [TITLE]   until a process running
@@ -194,6 +198,17 @@ int wmain(int argc, wchar_t** argv) {
         WPARAM wParam = wcstoul(argv[4], nullptr, 0);
         LPARAM lParam = static_cast<LPARAM>(wcstoul(argv[5], nullptr, 0));
         return PostMessageW(hwnd, message, wParam, lParam) ? 0 : 1;
+    }
+    if (command == L"post-garbage" && argc == 3) {
+        HWND hwnd = e2e::WaitForWindow(argv[2], 0);
+        if (!hwnd) return 1;
+        const e2e::GarbageThrown thrown = e2e::ThrowGarbageMessages(
+            hwnd, WM_USER + 1001, WM_USER + 1016, 0, [](UINT message, WPARAM wParam, LPARAM) {
+                return (message == WM_USER + 1001 && wParam == 1) || message == WM_USER + 1005;
+            });
+        wprintf(L"posted %d, sent %d, unanswered %d\n", thrown.posted, thrown.sent,
+                thrown.sendFailed);
+        return thrown.sendFailed == 0 ? 0 : 1;
     }
     if (command == L"hide-window") {
         HWND hwnd = e2e::WaitForWindow(argv[2], 0);

@@ -296,6 +296,42 @@ bool PostToWindowThread(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     return thread && PostThreadMessageW(thread, message, wParam, lParam);
 }
 
+GarbageThrown ThrowGarbageMessages(
+    HWND window, UINT first, UINT last, ULONG_PTR inside,
+    const std::function<bool(UINT message, WPARAM wParam, LPARAM lParam)>& skip) {
+    // Null, small numbers, the null page, unmapped user addresses, the shared user page,
+    // kernel-range addresses and one near the top of the address space.
+    std::vector<ULONG_PTR> values = {
+        0, 1, 2, 7, 0x10, 0x1000, 0x12345678, 0x7ffe0000, 0x80000000, 0xC0000000, 0xFFFFFFF0};
+    if (inside) values.push_back(inside);
+    std::vector<std::pair<WPARAM, LPARAM>> pairs;
+    for (ULONG_PTR value : values) {
+        pairs.emplace_back(value, 0);
+        if (value) pairs.emplace_back(0, static_cast<LPARAM>(value));
+        if (value) pairs.emplace_back(value, static_cast<LPARAM>(value));
+    }
+    GarbageThrown thrown;
+    const DWORD thread = GetWindowThreadProcessId(window, nullptr);
+    for (UINT message = first; message <= last; ++message) {
+        for (const auto& pair : pairs) {
+            if (skip && skip(message, pair.first, pair.second)) continue;
+            thrown.posted += PostMessageW(window, message, pair.first, pair.second) ? 1 : 0;
+            if (thread) {
+                thrown.posted +=
+                    PostThreadMessageW(thread, message, pair.first, pair.second) ? 1 : 0;
+            }
+            DWORD_PTR answer = 0;
+            if (SendMessageTimeoutW(window, message, pair.first, pair.second, SMTO_ABORTIFHUNG,
+                                    5000, &answer)) {
+                ++thrown.sent;
+            } else {
+                ++thrown.sendFailed;
+            }
+        }
+    }
+    return thrown;
+}
+
 bool BringToFront(HWND window, DWORD timeoutMs) {
     SetForegroundWindow(window);
     return WaitUntil([&] { return GetForegroundWindow() == window; }, timeoutMs);

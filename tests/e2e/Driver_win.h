@@ -77,6 +77,20 @@ bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs);
 // Posts a message to the thread that owns `window` rather than to the window itself.
 bool PostToWindowThread(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+// What another process may throw at the program's private messages: every number in
+// [first, last], each with garbage parameters (null, small numbers, unmapped and
+// kernel-range addresses, and `inside`, an address in the program's own memory, in either
+// parameter and in both), posted and sent to `window` and posted to its thread. `skip`
+// leaves out pairs that mean something by contract (a close request, for instance).
+struct GarbageThrown {
+    int posted = 0;
+    int sent = 0;        // answered within the time
+    int sendFailed = 0;  // not answered: the program hung or went
+};
+GarbageThrown ThrowGarbageMessages(
+    HWND window, UINT first, UINT last, ULONG_PTR inside,
+    const std::function<bool(UINT message, WPARAM wParam, LPARAM lParam)>& skip = {});
+
 // Makes `window` the foreground window, so that keyboard input goes to it; true when it is.
 bool BringToFront(HWND window, DWORD timeoutMs);
 

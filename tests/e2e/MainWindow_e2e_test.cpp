@@ -4,6 +4,7 @@
 // words, play requests posted from outside, and GUI objects under a stream of events.
 #include <windows.h>
 #include <shellapi.h>
+#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,7 @@ constexpr UINT kTrayIconId = 0;
 constexpr UINT kTrayNotify = WM_USER + 1001;   // 2025
 constexpr UINT kPlayRequest = WM_USER + 1004;  // 2028
 constexpr UINT kUpdateExit = WM_USER + 1005;   // 2029
+constexpr UINT kLastPrivate = WM_USER + 1016;  // 2040
 constexpr WPARAM kHideToTrayCommand = 32781;
 constexpr WPARAM kTrayExitCommand = 32778;
 constexpr WPARAM kTaskBarCloseCommand = 32789;
@@ -899,6 +901,87 @@ TEST_F(MainWindow, PlayRequestFromAnotherProcessChangesNothing) {
         EXPECT_TRUE(text.compare(0, 13, "inject event ") == 0 || text.compare(0, 6, "event ") == 0)
             << Journal::Dump(lines, from);
     }
+}
+
+// --- Messages from other processes ----------------------------------------------------
+
+// The files in a folder (none when it is missing).
+size_t CountFiles(const std::wstring& folder) {
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return 0;
+    size_t count = 0;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ++count;
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return count;
+}
+
+BOOL CALLBACK CountVisibleWindow(HWND window, LPARAM lParam) {
+    auto* state = reinterpret_cast<std::pair<DWORD, int>*>(lParam);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process == state->first && IsWindowVisible(window)) ++state->second;
+    return TRUE;
+}
+
+// The visible top-level windows of a process.
+int VisibleWindows(DWORD processId) {
+    std::pair<DWORD, int> state(processId, 0);
+    EnumWindows(CountVisibleWindow, reinterpret_cast<LPARAM>(&state));
+    return state.second;
+}
+
+// Every private message number, posted and sent to the window and posted to its thread,
+// with parameters that are no memory of the client's, or that are memory of it holding a
+// well-formed play request. Only what closes the program by design is left out.
+TEST_F(MainWindow, GarbageInEveryPrivateMessageChangesNothingAndTheGuideStillPlays) {
+    DeleteValue(kSettingsKey, L"UpgradePopup");
+    const std::wstring crashes = e2e::SpecialFolder(CSIDL_APPDATA) + L"\\Pelbo\\Crashes";
+    const size_t crashRecords = CountFiles(crashes);
+    StartClient();
+    if (HasFatalFailure()) return;
+    Settle();
+    const WindowLook before = WindowLook::Of(m_main);
+    const int windows = VisibleWindows(m_client.Id());
+    void* planted = PlantPlayRequest(m_client.Handle());
+    ASSERT_NE(planted, nullptr);
+    const size_t from = Mark();
+
+    const e2e::GarbageThrown thrown = e2e::ThrowGarbageMessages(
+        m_main, kTrayNotify, kLastPrivate, reinterpret_cast<ULONG_PTR>(planted),
+        [](UINT message, WPARAM wParam, LPARAM) {
+            return (message == kTrayNotify && wParam == 1) || message == kUpdateExit;
+        });
+    EXPECT_GT(thrown.posted, 0);
+    EXPECT_EQ(thrown.sendFailed, 0);
+    // Twice: what was posted in turn is done once the second marker is in.
+    Settle();
+    Settle();
+
+    ASSERT_TRUE(m_client.Running());
+    EXPECT_EQ(WindowLook::Of(m_main), before);
+    EXPECT_EQ(VisibleWindows(m_client.Id()), windows);
+    EXPECT_TRUE(e2e::FindMessageBoxes(m_client.Id()).empty());
+    EXPECT_EQ(CountFiles(crashes), crashRecords);
+    // The update offer's record is the update client's to write, not a stranger's.
+    DWORD popup = 0;
+    EXPECT_FALSE(ReadDword(kSettingsKey, L"UpgradePopup", popup)) << popup;
+    std::vector<Journal::Line> lines = m_journal->Lines();
+    for (size_t i = from; i < lines.size(); ++i) {
+        const std::string& text = lines[i].text;
+        EXPECT_TRUE(text.compare(0, 13, "inject event ") == 0 || text.compare(0, 6, "event ") == 0)
+            << Journal::Dump(lines, from);
+    }
+
+    // The next request of the guide inside the player plays as ever.
+    const size_t click = Mark();
+    InjectWord(L"epg_live:clickitem(0,pelbo://live/9,\u4f53\u80b2,9,wall,a,b,c)");
+    EXPECT_TRUE(
+        m_journal->WaitFor("window", "method 12 (\"pelbo://live/9\") -> true", click, kWait))
+        << Journal::Dump(m_journal->Lines(), click);
+    e2e::SaveScreenshot(e2e::ScreenshotFolder() + L"main-after-garbage.bmp");
 }
 
 // --- GUI objects -----------------------------------------------------------------------

@@ -36,7 +36,8 @@ const wchar_t* const kSkinKey = L"Software\\Orvex\\Zereru\\Config\\Skin";
 const wchar_t* const kSetupKey = L"Software\\Orvex\\Zereru\\SetupInfo\\main.exe";
 constexpr int kPlayerId = 1012;
 constexpr int kToggleId = 1002;
-constexpr UINT kUpdateProcessed = WM_USER + 1007;  // 2031: wParam 1 = forced update
+// 2031: the update client's wake-up; wParam 1 once meant a forced update.
+constexpr UINT kUpdateProcessed = WM_USER + 1007;
 constexpr UINT kTrayNotify = WM_USER + 1001;       // 2025: the tray icon's callback
 constexpr UINT kUpdateExit = WM_USER + 1005;       // 2029: the updater ends the client
 constexpr DWORD kWait = 15000;
@@ -1027,7 +1028,7 @@ TEST_F(WindowFrame, SidePanelToggleWhileMaximisedKeepsTheSizeAndRestoreReconcile
 
 // --- The update button -----------------------------------------------------------------
 
-enum class UpdateState { Offered, FileMissing, ForcedPending };
+enum class UpdateState { Offered, FileMissing, StrangersForcedFlag };
 
 struct UpdateCase {
     const char* name;
@@ -1078,7 +1079,9 @@ TEST_P(WindowFrameUpdateButton, IsOfferedOnlyForAWaitingSetup) {
     if (c.state == UpdateState::FileMissing) {
         ASSERT_TRUE(DeleteFileW(setup.c_str()));
     }
-    if (c.state == UpdateState::ForcedPending) {
+    if (c.state == UpdateState::StrangersForcedFlag) {
+        // Only the update client's own report holds the button back; the same message
+        // number with a forced flag from another process is nothing to take.
         PostMessageW(m_main, kUpdateProcessed, 1, 0);
         Settle();
     }
@@ -1101,7 +1104,7 @@ TEST_P(WindowFrameUpdateButton, IsOfferedOnlyForAWaitingSetup) {
 const UpdateCase kUpdateCases[] = {
     {"OfferedStartsTheSetup", UpdateState::Offered, true},
     {"FileMissingStartsNothing", UpdateState::FileMissing, false},
-    {"ForcedUpdatePendingStartsNothing", UpdateState::ForcedPending, false},
+    {"AStrangersForcedFlagHoldsNothingBack", UpdateState::StrangersForcedFlag, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(States, WindowFrameUpdateButton, ::testing::ValuesIn(kUpdateCases),

@@ -1,7 +1,7 @@
 // A stand-in for the main window in the update scenarios: runs the update check with the
 // Win32 services against the update service on 127.0.0.1:<port>, counts the "package
-// processed" messages on a message-only window, and exits with that count once the
-// download thread has ended (or is stopped after <seconds>).
+// processed" reports its inbox hands a message-only window, and exits with that count once
+// the download thread has ended (or is stopped after <seconds>).
 //
 //   update_client.exe <port> [seconds]
 
@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "settings/ConfigStore.h"
+#include "settings/WindowInbox.h"
 #include "settings/WindowMessages.h"
 #include "platform/UpdatePlatform_win.h"
 #include "platform/Win32Platform_win.h"
@@ -20,10 +21,11 @@
 namespace {
 
 int g_processed = 0;
+std::shared_ptr<settings::WindowInbox> g_inbox;
 
 LRESULT CALLBACK CounterProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == settings::kWmUpdateProcessed) {
-        ++g_processed;
+        if (g_inbox) g_processed += static_cast<int>(g_inbox->Drain().size());
         return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);
@@ -63,7 +65,10 @@ int wmain(int argc, wchar_t** argv) {
             return reader.ClientVersionString();
         }};
     auto manager = std::make_unique<update::UpdateManager>(services, service);
+    g_inbox = std::make_shared<settings::WindowInbox>(
+        [window](unsigned wake) { return PostMessageW(window, wake, 0, 0) != FALSE; });
     manager->SetWindow(window);
+    manager->SetReports(g_inbox);
     manager->StartUpdateCheck(false);
 
     const DWORD start = GetTickCount();
@@ -79,6 +84,7 @@ int wmain(int argc, wchar_t** argv) {
     }
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    g_processed += static_cast<int>(g_inbox->Drain().size());
     manager.reset();
     DestroyWindow(window);
     return g_processed;

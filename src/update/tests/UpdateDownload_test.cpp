@@ -191,8 +191,10 @@ TEST_F(DownloadTest, FinishedPackageIsRecordedAndTheWindowTold) {
     EXPECT_EQ(registry.GetString(kUser, key, L"Note"), std::wstring(259, L'n'));
     EXPECT_FALSE(registry.KeyExists(kUser, std::wstring(kPending) + L"\\main.exe"));
     EXPECT_EQ(m_http.DeletedCacheEntries(), std::vector<std::wstring>{kLink});
+    // The report travels in the window's inbox; the message only wakes the window.
     EXPECT_EQ(Posted(),
-              (std::vector<std::vector<long long>>{{settings::kWmUpdateProcessed, 1, 1}}));
+              (std::vector<std::vector<long long>>{{settings::kWmUpdateProcessed, 0, 0}}));
+    EXPECT_EQ(Reports(), (std::vector<std::vector<long long>>{{1, 1}}));
 }
 
 TEST_F(DownloadTest, MoreBytesThanTheServerAnnouncedAreThrownAway) {
@@ -242,7 +244,8 @@ TEST_F(DownloadTest, CheckDownloadsEveryListedPackageOnItsThread) {
     path = registry.GetString(kUser, std::wstring(kInstalled) + L"\\main.exe", L"Path");
     ASSERT_TRUE(path);
     EXPECT_EQ(m_files.Content(*path), a);
-    EXPECT_EQ(Posted().size(), 2u);
+    EXPECT_EQ(Reports(), (std::vector<std::vector<long long>>{{0, 1}, {0, 1}}));
+    EXPECT_EQ(Posted().size(), 1u) << "one wake-up until the window takes its reports";
 }
 
 TEST_F(DownloadTest, StoppedManagerStartsNoDownload) {

@@ -63,6 +63,7 @@ UpdateFixture::UpdateFixture() {
         }};
     m_manager = std::make_unique<UpdateManager>(services, m_service);
     m_manager->SetUpdaterPause(0);
+    m_manager->SetReports(m_inbox);
 }
 
 UpdateFixture::~UpdateFixture() {
@@ -116,6 +117,16 @@ std::vector<std::vector<long long>> UpdateFixture::Posted() {
                           static_cast<long long>(message.lParam)});
     }
     return posted;
+}
+
+std::vector<std::vector<long long>> UpdateFixture::Reports() {
+    std::vector<std::vector<long long>> reports;
+    for (const settings::WorkerReport& report : m_inbox->Drain()) {
+        const auto* processed = std::get_if<settings::UpdateProcessedReport>(&report);
+        EXPECT_NE(processed, nullptr) << "the update client reports only processed packages";
+        if (processed) reports.push_back({processed->forced ? 1 : 0, processed->popup});
+    }
+    return reports;
 }
 
 }  // namespace update::testing

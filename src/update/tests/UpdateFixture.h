@@ -51,6 +51,9 @@ protected:
     std::optional<uint32_t> PendingBytes(const std::wstring& name);
     // Messages posted to the main window, as (message, wParam, lParam).
     std::vector<std::vector<long long>> Posted();
+    // What the window's inbox took since the last call, as (forced, popup) of each report
+    // of a processed package.
+    std::vector<std::vector<long long>> Reports();
 
     platform::FakePlatform m_platform;
     platform::FakeDownloadFiles m_files;
@@ -63,6 +66,9 @@ protected:
     std::unique_ptr<UpdateManager> m_manager;
     int m_mainWindowTag = 0;
     platform::WindowHandle m_window = &m_mainWindowTag;
+    // The main window's inbox; its wake-ups are posted to m_window.
+    std::shared_ptr<settings::WindowInbox> m_inbox = std::make_shared<settings::WindowInbox>(
+        [this](unsigned message) { return m_windows.Post(m_window, message, 0, 0); });
 };
 
 }  // namespace update::testing

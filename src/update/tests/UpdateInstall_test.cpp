@@ -193,6 +193,7 @@ TEST_F(OfferTest, DeclinedOfferRemembersItAndOffersTheHomePage) {
     EXPECT_EQ(m_platform.Registry().GetDword(kUser, kSettings, L"UpgradePopup"), 0u);
     EXPECT_EQ(Posted(),
               (std::vector<std::vector<long long>>{{settings::kWmUpdateProcessed, 0, 0}}));
+    EXPECT_EQ(Reports(), (std::vector<std::vector<long long>>{{0, 0}}));
     ASSERT_EQ(m_prompt.declined.size(), 1u);
     EXPECT_EQ(m_prompt.captions[1], L"Pelbo-Tamrix客户端 升级提示");
     ASSERT_EQ(m_shell.OpenedFiles().size(), 1u);
