@@ -90,8 +90,16 @@ void CTamriPlayerDlg::PopupMenu(UINT menuId, POINT at) {
 // window back.
 void CTamriPlayerDlg::ShowAndRestore() {
     if (m_closing) return;
-    if (m_fullScreenOnRestore == 1) {
+    const ComeBack steps =
+        ComeBackFromTray(IsWindowVisible(m_hWnd) != FALSE, m_fullScreenOnRestore == 1);
+    if (steps.fullScreenRestore) {
         // The player goes back to full screen with the restore.
+        if (steps.showFirst) {
+            m_switches.startHidden = false;
+            ShowWindow(m_hWnd, SW_SHOW);
+            ChangeStyle(m_hWnd, GWL_EXSTYLE, WS_EX_TOOLWINDOW, WS_EX_APPWINDOW);
+            SetForegroundWindow(m_hWnd);
+        }
         SendMessageW(m_hWnd, WM_SYSCOMMAND, SC_RESTORE, 0);
         return;
     }

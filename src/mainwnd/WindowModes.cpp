@@ -154,4 +154,11 @@ bool EndMiniDrag(MiniDrag& drag) {
     return click;
 }
 
+ComeBack ComeBackFromTray(bool windowVisible, bool fullScreenOnRestore) {
+    ComeBack steps;
+    steps.fullScreenRestore = fullScreenOnRestore;
+    steps.showFirst = fullScreenOnRestore && !windowVisible;
+    return steps;
+}
+
 }  // namespace mainwnd

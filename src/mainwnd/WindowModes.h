@@ -104,4 +104,16 @@ std::optional<Offset> MoveMiniDrag(MiniDrag& drag, int cursorX, int cursorY);
 // The end of a press: true when it was a click (the player should receive it).
 bool EndMiniDrag(MiniDrag& drag);
 
+// How the window comes back from the tray: for a double click on the icon, a second start
+// of the program or a play request.
+struct ComeBack {
+    // Show the hidden window before anything else: a restore alone leaves a hidden window
+    // hidden while the player goes back to full screen.
+    bool showFirst = false;
+    // A restore only, which puts the player back into full screen (the window left full
+    // screen for the tray or the task bar); otherwise the window is restored and shown.
+    bool fullScreenRestore = false;
+};
+ComeBack ComeBackFromTray(bool windowVisible, bool fullScreenOnRestore);
+
 }  // namespace mainwnd

@@ -26,8 +26,7 @@ std::wstring ConfigurationFile(const std::wstring& baseFolder) {
 
 CPlayerHost::CPlayerHost(std::wstring programFolder, std::wstring skinFolder, std::wstring caption,
                          IPlayerEventSink* events)
-    : m_programFolder(std::move(programFolder)),
-      m_skinFolder(std::move(skinFolder)),
+    : m_configurationFolder(std::move(programFolder) + std::move(skinFolder)),
       m_caption(std::move(caption)),
       m_events(events),
       m_messageBox([](HWND owner, const std::wstring& text, const std::wstring& title, UINT type) {
@@ -57,7 +56,7 @@ void CPlayerHost::DropSite() {
 }
 
 std::wstring CPlayerHost::ConfigurationPath() const {
-    return ConfigurationFile(m_programFolder + m_skinFolder);
+    return ConfigurationFile(m_configurationFolder);
 }
 
 bool CPlayerHost::ObtainPlayer(IUnknown* playerWindow) {
@@ -137,6 +136,7 @@ void CPlayerHost::SetColourScheme(bool grayPeriod) {
 }
 
 void CPlayerHost::ReconfigurePlayer(const std::wstring& baseFolder, bool grayPeriod) {
+    m_configurationFolder = baseFolder;
     if (!m_player) return;
     PutProperty(dispatch::kReconfigure, framework::Variant(ConfigurationFile(baseFolder)));
     SetColourScheme(grayPeriod);

@@ -59,9 +59,9 @@ public:
     // that exists already is kept.
     HRESULT ConnectPlayerEvents();
     // After a skin change: `baseFolder` is the program folder with the new skin folder.
+    // From then on the property bag answers with the new skin's configuration file too.
     void ReconfigurePlayer(const std::wstring& baseFolder, bool grayPeriod);
     void SetColourScheme(bool grayPeriod);
-    void SetSkinFolder(std::wstring skinFolder) { m_skinFolder = std::move(skinFolder); }
 
     // The three routines of every player call. Without a player dispatch they do nothing
     // and report 0.
@@ -88,8 +88,7 @@ private:
     void ShowFailure(HWND owner) noexcept;
     void DropSite();
 
-    std::wstring m_programFolder;
-    std::wstring m_skinFolder;
+    std::wstring m_configurationFolder;  // the program folder with the current skin folder
     std::wstring m_caption;
     IPlayerEventSink* m_events;
     MessageBoxFunction m_messageBox;

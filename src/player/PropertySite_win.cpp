@@ -170,7 +170,9 @@ HRESULT CPropertySite::XPropertyBag::Read(LPCOLESTR name, VARIANT* value, IError
     }
 }
 
-HRESULT CPropertySite::XPropertyBag::Write(LPCOLESTR, VARIANT*) noexcept { return E_NOTIMPL; }
+// The bag only hands out the configuration; what a control writes to it is dropped, and
+// the control goes on as if it were kept.
+HRESULT CPropertySite::XPropertyBag::Write(LPCOLESTR, VARIANT*) noexcept { return S_OK; }
 
 // --- _KvPlayerEvents -------------------------------------------------------------------
 

@@ -984,6 +984,49 @@ TEST_F(MainWindow, GarbageInEveryPrivateMessageChangesNothingAndTheGuideStillPla
     e2e::SaveScreenshot(e2e::ScreenshotFolder() + L"main-after-garbage.bmp");
 }
 
+// The player's "close" in full screen hides the window and remembers to go back to full
+// screen; whatever brings the window back shows it before the player goes full screen.
+struct ComeBackCase {
+    const char* name;
+    bool playRequest;  // else a double click on the tray icon
+};
+void PrintTo(const ComeBackCase& c, std::ostream* out) { PrintCase(c, out); }
+
+class MainWindowComeBack : public MainWindowTest,
+                           public ::testing::WithParamInterface<ComeBackCase> {};
+
+TEST_P(MainWindowComeBack, AWindowHiddenFromFullScreenShowsBeforeThePlayerGoesBack) {
+    const ComeBackCase& c = GetParam();
+    SetDword(kSettingsKey, L"CloseAction", 2);
+    StartClient();
+    if (HasFatalFailure()) return;
+    Inject({L"fullscreen", L"1"});
+    InjectWord(L"close");
+    ASSERT_TRUE(e2e::WaitUntil([&] { return !IsWindowVisible(m_main); }, kWait));
+    Settle();
+
+    const size_t from = Mark();
+    if (c.playRequest) {
+        Inject({L"play", L"p2p", L"pelbo://live/3", L"3", L"\u4f53\u80b2", L"a", L"b", L"c", L"d"});
+    } else {
+        PostMessageW(m_main, kTrayNotify, 0, kDoubleClick);
+    }
+    EXPECT_TRUE(m_journal->WaitFor("core", "put 2 (1)", from, kWait))
+        << Journal::Dump(m_journal->Lines(), from);
+    Settle();
+    EXPECT_TRUE(IsWindowVisible(m_main));
+    EXPECT_FALSE(IsIconic(m_main));
+    EXPECT_TRUE(m_client.Running());
+}
+
+const ComeBackCase kComeBackCases[] = {
+    {"TrayDoubleClick", false},
+    {"PlayRequest", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(FullScreenClose, MainWindowComeBack, ::testing::ValuesIn(kComeBackCases),
+                         CaseName<ComeBackCase>);
+
 // --- GUI objects -----------------------------------------------------------------------
 
 // The lowest count over a few samples: a paint in progress holds a DC and a bitmap for a

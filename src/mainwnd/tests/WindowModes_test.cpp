@@ -208,5 +208,30 @@ TEST(WindowModes, AMiniPressWithoutMovementIsAClickAndADragIsNot) {
     }
 }
 
+struct ComeBackCase {
+    const char* name;
+    bool visible;
+    bool fullScreenOnRestore;
+    bool showFirst;
+    bool fullScreenRestore;
+};
+
+// The player's "close" in full screen hides the window and keeps the full-screen flag;
+// "iconic" minimises it and keeps the flag; the tray's hide clears nothing.
+TEST(WindowModes, AWindowHiddenFromFullScreenShowsBeforeThePlayerGoesBack) {
+    const ComeBackCase cases[] = {
+        {"HiddenFromFullScreen", false, true, true, true},
+        {"MinimisedFromFullScreen", true, true, false, true},
+        {"HiddenInTheTray", false, false, false, false},
+        {"Visible", true, false, false, false},
+    };
+    for (const ComeBackCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ComeBack steps = ComeBackFromTray(c.visible, c.fullScreenOnRestore);
+        EXPECT_EQ(steps.showFirst, c.showFirst);
+        EXPECT_EQ(steps.fullScreenRestore, c.fullScreenRestore);
+    }
+}
+
 }  // namespace
 }  // namespace mainwnd

@@ -291,6 +291,43 @@ TEST_F(PlayerSiteTest, SkinChangeHandsTheNewConfigurationThenTheScheme) {
     EXPECT_EQ(JournalOf("core#").size(), core.size());
 }
 
+// The control may read its configuration again later: the bag answers with the skin in
+// use, not the one the program started with.
+TEST_F(PlayerSiteTest, AfterASkinChangeTheBagAnswersWithTheNewSkinsConfiguration) {
+    RecordingSink sink;
+    CPlayerHost host(m_programFolder, L"Resource\\Skin\\black\\", L"Pelbo", &sink);
+    const auto bagAnswer = [&host]() {
+        std::wstring answer;
+        platform::ComPtr<IPropertyBag> bag;
+        if (host.Site()) {
+            host.Site()->InternalQueryInterface(IID_IPropertyBag,
+                                                reinterpret_cast<void**>(bag.Put()));
+        }
+        if (!bag) return answer;
+        VARIANT value;
+        VariantInit(&value);
+        if (bag->Read(L"configuration", &value, nullptr) == S_OK && value.vt == VT_BSTR) {
+            answer = value.bstrVal;
+        }
+        VariantClear(&value);
+        return answer;
+    };
+    std::wstring before, after;
+    PlayerDialog dialog(host);
+    dialog.probe = [&](PlayerDialog& d) {
+        ASSERT_TRUE(host.InitPlayer(d.m_hWnd, d.GetControlUnknown(IDC_PLAYER), false));
+        before = bagAnswer();
+        host.ReconfigurePlayer(m_programFolder + L"Resource\\Skin\\sport\\", false);
+        after = bagAnswer();
+    };
+    dialog.DoModal();
+    EXPECT_EQ(before, m_programFolder + L"Resource\\Skin\\black\\player\\tamriconfig.xml");
+    EXPECT_EQ(after, m_programFolder + L"Resource\\Skin\\sport\\player\\tamriconfig.xml");
+    // A change made while no player is there counts as well.
+    host.ReconfigurePlayer(m_programFolder + L"Resource\\Skin\\red\\", false);
+    EXPECT_EQ(bagAnswer(), m_programFolder + L"Resource\\Skin\\red\\player\\tamriconfig.xml");
+}
+
 TEST_F(PlayerSiteTest, InjectedEventsReachTheWindowTyped) {
     RecordingSink sink;
     CPlayerHost host(m_programFolder, L"Resource\\Skin\\black\\", L"Pelbo", &sink);
@@ -443,7 +480,13 @@ TEST_F(SiteInterfacesTest, BagAnswersConfigurationWhateverTheCase) {
     }
     VARIANT value;
     VariantInit(&value);
-    EXPECT_EQ(bag->Write(L"configuration", &value), E_NOTIMPL);
+    EXPECT_EQ(bag->Write(L"configuration", &value), S_OK);
+    EXPECT_EQ(bag->Write(L"other", &value), S_OK);
+    // A write changes nothing that is read.
+    ASSERT_EQ(bag->Read(L"configuration", &value, nullptr), S_OK);
+    ASSERT_EQ(value.vt, VT_BSTR);
+    EXPECT_STREQ(value.bstrVal, m_owner.ConfigurationPath().c_str());
+    VariantClear(&value);
 }
 
 TEST_F(SiteInterfacesTest, EventInterfaceIsTheSinkButDispatchStaysAmbient) {
