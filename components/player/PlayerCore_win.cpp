@@ -416,6 +416,13 @@ void PlayerCore::Post(unsigned generation, LONG dispatchId, std::vector<VARIANT>
         for (VARIANT& value : arguments) VariantClear(&value);
         return;
     }
+    // Events of an earlier play would be dropped when their turn came: they go now, so
+    // that a client that makes requests faster than it takes events (a page script
+    // holding the thread) does not pile them up.
+    while (!m_pending.empty() && m_pending.front().generation != m_generation) {
+        for (VARIANT& value : m_pending.front().arguments) VariantClear(&value);
+        m_pending.pop_front();
+    }
     m_pending.push_back({generation, dispatchId, std::move(arguments)});
     PostMessageW(m_messages, kFireMessage, 0, 0);
 }
