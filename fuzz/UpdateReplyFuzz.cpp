@@ -1,6 +1,7 @@
 // The update service's reply on arbitrary bytes: decoded from UTF-8, the character
 // entities replaced as the HTTP client does, then read into the download list. Whatever
-// comes in, every entry kept must name one registry subkey and carry a usable digest.
+// comes in, every entry kept must name one registry subkey, carry a usable digest and
+// signature, and the offered version must be one that may stand on the command line.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +15,8 @@
 #include "platform/fakes/FakePlatform.h"
 #include "platform/fakes/FakeShell.h"
 #include "update/HttpClient.h"
+#include "update/PackageSignature.h"
+#include "update/ReleaseVersion.h"
 #include "update/UpdateManager.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -40,6 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             std::abort();
         }
         if (!entry.fileName.empty() || entry.downloaded != 0) std::abort();
+        if (!entry.signature.empty() && !update::DecodeSignature(entry.signature)) std::abort();
+        if (entry.version != manager.OfferedVersion()) std::abort();
+    }
+    if (!manager.OfferedVersion().empty() &&
+        !update::IsAcceptableVersionText(manager.OfferedVersion())) {
+        std::abort();
     }
     return 0;
 }

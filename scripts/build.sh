@@ -20,6 +20,17 @@ case "$tree" in
     [ $# -gt 0 ] || set -- program_folder ;;
   *) echo "unknown tree: $tree" >&2; exit 2 ;;
 esac
+# The development builds trust the demo key that scripts/setup.sh made, with which the demo
+# update service signs what it offers; a real release passes its own key
+# (-DPELBO_UPDATE_KEY=...) in PELBO_RELEASE_ARGS.
+if [ "$tree" = cross ] || { [ "$tree" = release ] && [[ "${PELBO_RELEASE_ARGS:-}" != *PELBO_UPDATE_KEY* ]]; }; then
+  key=$(cat "$PELBO_BUILD/signing/demo.pub" 2>/dev/null || true)
+  [ -n "$key" ] || { echo "no demo signing key: run scripts/setup.sh" >&2; exit 1; }
+  args+=(-DPELBO_UPDATE_KEY="$key")
+  if [ "$tree" = cross ] && ! grep -qx "PELBO_UPDATE_KEY:STRING=$key" "$dir/CMakeCache.txt" 2>/dev/null; then
+    rm -f "$dir/build.ninja"
+  fi
+fi
 # The release tree is configured every time, so that the hosts given now are the ones built.
 if [ "$tree" = release ] || [ ! -f "$dir/build.ninja" ]; then
   cmake -S "$PELBO_ROOT" -B "$dir" -G Ninja "${args[@]}" >/dev/null

@@ -11,7 +11,7 @@ packages=(
   g++-mingw-w64-i686-posix mingw-w64-tools
   wine wine32:i386 xvfb xauth x11-utils imagemagick
   fonts-wine fonts-wqy-microhei locales
-  libtinyxml2-dev libcjson-dev dpkg-dev
+  libtinyxml2-dev libcjson-dev libsodium-dev dpkg-dev
   googletest libgtest-dev libgmock-dev
   clang libclang-rt-14-dev
   python3 curl
@@ -46,39 +46,79 @@ install_locale() {
 # Debian source packages of the libraries the cross build links statically. The deb-src
 # entries are derived from this machine's own apt definitions into a private apt state,
 # so that no mirror is named here and the system's apt state is left alone.
+source_packages=(cjson tinyxml2 libsodium)
+source_marker() {
+  case "$1" in
+    cjson) echo cJSON.c ;;
+    tinyxml2) echo tinyxml2.cpp ;;
+    libsodium) echo src/libsodium/crypto_sign/ed25519/ref10/open.c ;;
+  esac
+}
+
 fetch_sources() {
-  local deps="$PELBO_DEPS"
-  if [ -f "$deps/cjson/cJSON.c" ] && [ -f "$deps/tinyxml2/tinyxml2.cpp" ]; then return 0; fi
-  echo "setup: fetching Debian sources of cjson and tinyxml2"
+  local deps="$PELBO_DEPS" p missing=()
+  for p in "${source_packages[@]}"; do
+    [ -f "$deps/$p/$(source_marker "$p")" ] || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "setup: fetching Debian sources of ${missing[*]}"
   local apt="$deps/apt"
-  rm -rf "$apt"; mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/sources.list.d"
-  if [ -f /etc/apt/sources.list ]; then
-    sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' /etc/apt/sources.list > "$apt/sources.list"
-  else
-    : > "$apt/sources.list"
-  fi
-  local f
-  for f in /etc/apt/sources.list.d/*.sources; do
-    [ -e "$f" ] || continue
-    grep -q 'debian' "$f" || continue
-    sed 's/^Types:.*/Types: deb-src/' "$f" > "$apt/sources.list.d/$(basename "$f")"
-  done
-  for f in /etc/apt/sources.list.d/*.list; do
-    [ -e "$f" ] || continue
-    grep -q 'debian' "$f" || continue
-    sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$f" > "$apt/sources.list.d/$(basename "$f")"
-  done
   local opts=(-o "Dir::State=$apt" -o "Dir::State::status=/var/lib/dpkg/status"
     -o "Dir::Cache=$apt/cache" -o "Dir::Etc::SourceList=$apt/sources.list"
     -o "Dir::Etc::SourceParts=$apt/sources.list.d" -o "APT::Sandbox::User=root")
-  apt-get "${opts[@]}" update -qq
+  # The private apt state of an earlier run is used again when it has its lists.
+  if ! ls "$apt/lists/"*Sources* >/dev/null 2>&1; then
+    rm -rf "$apt"; mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/sources.list.d"
+    if [ -f /etc/apt/sources.list ]; then
+      sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' /etc/apt/sources.list > "$apt/sources.list"
+    else
+      : > "$apt/sources.list"
+    fi
+    local f
+    for f in /etc/apt/sources.list.d/*.sources; do
+      [ -e "$f" ] || continue
+      grep -q 'debian' "$f" || continue
+      sed 's/^Types:.*/Types: deb-src/' "$f" > "$apt/sources.list.d/$(basename "$f")"
+    done
+    for f in /etc/apt/sources.list.d/*.list; do
+      [ -e "$f" ] || continue
+      grep -q 'debian' "$f" || continue
+      sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$f" > "$apt/sources.list.d/$(basename "$f")"
+    done
+    apt-get "${opts[@]}" update -qq
+  fi
   local work="$deps/src"
-  rm -rf "$work"; mkdir -p "$work"
-  (cd "$work" && apt-get "${opts[@]}" source -qq cjson tinyxml2 >/dev/null 2>&1)
-  rm -rf "$deps/cjson" "$deps/tinyxml2"
-  mv "$(find "$work" -maxdepth 1 -type d -name 'cjson-*' | head -n1)" "$deps/cjson"
-  mv "$(find "$work" -maxdepth 1 -type d -name 'tinyxml2-*' | head -n1)" "$deps/tinyxml2"
-  test -f "$deps/cjson/cJSON.c" && test -f "$deps/tinyxml2/tinyxml2.cpp"
+  mkdir -p "$work"
+  for p in "${missing[@]}"; do
+    rm -rf "$work/$p"-[0-9]* "$deps/$p"
+    # dpkg-source applies Debian's patches while it unpacks.
+    (cd "$work" && apt-get "${opts[@]}" source -qq "$p" >/dev/null 2>&1)
+    mv "$(find "$work" -maxdepth 1 -type d -name "$p-[0-9]*" | head -n1)" "$deps/$p"
+    test -f "$deps/$p/$(source_marker "$p")"
+  done
+}
+
+# The signing tool of update packages, built from the client's own signature code, and the
+# demo key pair the development build trusts and the demo update service signs with. The
+# pair lives in the build folder only; a release is signed with its own key (README).
+signing_tool_sources=(tools/sign/PelboSign.cpp src/update/PackageSignature.cpp
+  src/update/ReleaseVersion.cpp src/update/Sha256.cpp src/platform/Text.cpp)
+
+make_demo_keys() {
+  local signing="$PELBO_BUILD/signing" tool="$PELBO_BUILD/signing/pelbo-sign" f stale=
+  mkdir -p "$signing"
+  for f in "${signing_tool_sources[@]}" src/update/PackageSignature.h; do
+    [ "$PELBO_ROOT/$f" -nt "$tool" ] && stale=1
+  done
+  if [ -n "$stale" ] || [ ! -x "$tool" ]; then
+    echo "setup: building the signing tool"
+    (cd "$PELBO_ROOT" && g++ -std=c++17 -O2 -Isrc "${signing_tool_sources[@]}" \
+      $(pkg-config --cflags --libs libsodium) -o "$tool")
+  fi
+  if [ ! -f "$signing/demo.key" ]; then
+    echo "setup: making the demo signing key pair"
+    "$tool" keygen "$signing/demo.key" "$signing/demo.pub"
+  fi
 }
 
 # A 32-bit prefix owned by the build folder, with the virtual desktop (frames are drawn,
@@ -139,4 +179,5 @@ install_packages
 install_nsis
 install_locale
 fetch_sources
+make_demo_keys
 make_prefix

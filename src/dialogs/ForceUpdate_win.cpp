@@ -2,7 +2,10 @@
 
 #include <shellapi.h>
 
+#include "platform/UpdatePlatform_win.h"
 #include "res/resource.h"
+#include "update/RecordedPackages.h"
+#include "update/UpdateFolder.h"
 
 namespace dialogs {
 
@@ -30,17 +33,15 @@ BOOL ForceUpdate::OnInitDialog() {
 }
 
 void ForceUpdate::OnOK() {
-    const std::wstring path = m_config.ReadMainUpdatePath();
-    if (!path.empty()) {
-        WIN32_FIND_DATAW data;
-        platform::UniqueFindHandle found(FindFirstFileW(path.c_str(), &data));
-        // The installer is started and left to run: this program ends right away so that
-        // the installer can replace it. A folder at that path is a stale record, not an
-        // installer to open.
-        if (found && !(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-            ShellExecuteW(nullptr, L"open", path.c_str(), nullptr, nullptr, SW_SHOW);
-        }
-    }
+    // Only the client's own downloaded installer is started, and only when it checks out
+    // (signed, when the client holds a key): a record that fails is purged, so the next
+    // start runs the program instead of this prompt and the next check fetches anew. The
+    // installer is left to run: this program ends right away so that it can be replaced.
+    const std::unique_ptr<platform::IDownloadFiles> files = platform::MakeWin32DownloadFiles();
+    const std::optional<std::wstring> setup = update::TrustedMainPackage(
+        m_config.Services().registry, *files, update::BuiltInVerifier(),
+        update::UpgradeFolder(files->TempFolder(), files->ProgramFileName()));
+    if (setup) ShellExecuteW(nullptr, L"open", setup->c_str(), nullptr, nullptr, SW_SHOW);
     EndDialog(IDOK);
 }
 

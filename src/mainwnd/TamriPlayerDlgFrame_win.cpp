@@ -11,6 +11,8 @@
 #include "mainwnd/FrameHitTest.h"
 #include "mainwnd/MenuPages.h"
 #include "framework/WindowRegion_win.h"
+#include "platform/UpdatePlatform_win.h"
+#include "update/RecordedPackages.h"
 #include "update/UpdateFolder.h"
 
 namespace mainwnd {
@@ -212,13 +214,21 @@ bool CTamriPlayerDlg::UpdateOffered() {
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+// One read of the record: the path that is checked (inside the download folder, and
+// signed when the client holds a key) is the path that is started. A record that fails is
+// purged, and the next paint leaves the button out.
 void CTamriPlayerDlg::RunDownloadedSetup() {
-    if (!UpdateOffered()) {
+    std::optional<std::wstring> setup;
+    if (!m_forcedUpdate) {
+        const std::unique_ptr<platform::IDownloadFiles> files = platform::MakeWin32DownloadFiles();
+        setup = update::TrustedMainPackage(m_config.Services().registry, *files,
+                                           update::BuiltInVerifier(), m_upgradeFolder);
+    }
+    if (!setup) {
         RepaintFrame();
         return;
     }
-    ShellExecuteW(nullptr, L"open", m_config.ReadMainUpdatePath().c_str(), nullptr, nullptr,
-                  SW_SHOW);
+    ShellExecuteW(nullptr, L"open", setup->c_str(), nullptr, nullptr, SW_SHOW);
 }
 
 void CTamriPlayerDlg::SetTipText(const std::wstring& text) {

@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "platform/Text.h"
-#include "update/Sha256.h"
+#include "update/ReleaseVersion.h"
+#include "update/UpdateFolder.h"
 #include "update/UpdateManager.h"
 #include "update/UpdateRegistry.h"
 
@@ -113,6 +114,10 @@ void UpdateManager::DownloadThread() {
     for (UpdateEntry& entry : m_entries) {
         if (m_stop) break;
         if (entry.link.empty()) continue;
+        if (!MayDownload(entry)) {
+            ForgetDownload(entry);
+            continue;
+        }
         if (QueryRemoteSize(entry.link, &entry.totalSize) != 0) continue;
         bool complete = DownloadFile(entry);
         RecordDownload(entry, complete);
@@ -230,22 +235,50 @@ bool UpdateManager::DownloadFile(UpdateEntry& entry) {
     return true;
 }
 
+bool UpdateManager::MayDownload(const UpdateEntry& entry) {
+    // Bookkeeping from before versions were kept knows none; a client with a key still
+    // refuses it, since no signature covers it.
+    if (!entry.version.empty() && (!IsAcceptableVersionText(entry.version) ||
+                                   !IsNewerVersion(entry.version, m_clientVersion))) {
+        return false;
+    }
+    if (!m_verifier->HasKey()) return true;
+    // What the service says about the package must carry the release's signature before a
+    // byte is fetched; the finished file is held to the same facts.
+    if (entry.sha256.empty() || !entry.hasExpectedSize) return false;
+    PackageFacts facts;
+    facts.sha256 = entry.sha256;
+    facts.size = entry.expectedSize;
+    facts.id = entry.id;
+    facts.name = entry.name;
+    facts.version = entry.version;
+    return m_verifier->Verify(facts, entry.signature);
+}
+
+void UpdateManager::ForgetDownload(const UpdateEntry& entry) {
+    const std::wstring folder = DownloadFolder();
+    for (const std::wstring& path : {entry.fileName + L".tmp", entry.fileName}) {
+        if (!entry.fileName.empty() && IsInFolder(path, folder)) m_services.files.DeleteFile(path);
+    }
+    if (!entry.name.empty()) {
+        m_services.config.Services().registry.DeleteTree(platform::RegRoot::CurrentUser,
+                                                         PendingKey() + L"\\" + entry.name);
+    }
+}
+
 bool UpdateManager::VerifyDownload(const UpdateEntry& entry, const std::wstring& path) {
     if (entry.hasExpectedSize && entry.downloaded != entry.expectedSize) return false;
-    if (entry.sha256.empty()) return true;
-    std::unique_ptr<platform::IFile> file = m_services.files.OpenRead(path);
-    if (!file) return false;
-    Sha256 hash;
-    std::vector<uint8_t> chunk(64 * 1024);
-    uint64_t total = 0;
-    for (;;) {
-        uint32_t read = 0;
-        if (!file->Read(chunk.data(), static_cast<uint32_t>(chunk.size()), &read)) return false;
-        if (read == 0) break;
-        hash.Update(chunk.data(), read);
-        total += read;
-    }
-    return total == entry.downloaded && hash.FinishHex() == entry.sha256;
+    const bool signedOnly = m_verifier->HasKey();
+    if (entry.sha256.empty() && !signedOnly) return true;
+    PackageFacts facts;
+    if (!HashFile(m_services.files, path, &facts.sha256, &facts.size)) return false;
+    if (facts.size != entry.downloaded) return false;
+    if (!entry.sha256.empty() && facts.sha256 != entry.sha256) return false;
+    if (!signedOnly) return true;
+    facts.id = entry.id;
+    facts.name = entry.name;
+    facts.version = entry.version;
+    return m_verifier->Verify(facts, entry.signature);
 }
 
 void UpdateManager::RecordDownload(const UpdateEntry& entry, bool complete) {
@@ -268,6 +301,9 @@ void UpdateManager::RecordDownload(const UpdateEntry& entry, bool complete) {
                     note.resize(cut);
                 }
                 sub.SetString(L"Note", platform::FromUtf16(note));
+                // What the package is checked against again before the updater starts.
+                if (!entry.signature.empty()) sub.SetString(L"Signature", entry.signature);
+                if (!entry.version.empty()) sub.SetString(L"Version", entry.version);
                 recorded = true;
             }
         }

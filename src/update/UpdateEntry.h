@@ -18,6 +18,9 @@ struct UpdateEntry {
     std::wstring sha256;
     bool hasExpectedSize = false;
     uint32_t expectedSize = 0;
+    // The release's signature of the package (base64) and the version it was offered as.
+    std::wstring signature;
+    std::wstring version;
 };
 
 }  // namespace update

@@ -1,6 +1,7 @@
 #include "update/UpdateFolder.h"
 
 #include <cwctype>
+#include <vector>
 
 namespace update {
 
@@ -14,17 +15,29 @@ bool SameTextIgnoringCase(const std::wstring& a, const std::wstring& b) {
     return true;
 }
 
-// A step that would leave the folder or name something else than a plain file.
-bool HasUnsafeStep(const std::wstring& relative) {
-    std::size_t start = 0;
-    while (start <= relative.size()) {
-        std::size_t end = relative.find_first_of(L"\\/", start);
-        if (end == std::wstring::npos) end = relative.size();
-        const std::wstring step = relative.substr(start, end - start);
-        if (step.empty() || step == L"." || step == L"..") return true;
+// A full path as Windows resolves it before it opens anything: "/" read as "\", repeated
+// separators collapsed, "." steps dropped and ".." steps taken. Only drive-absolute paths
+// ("C:\...") are resolved; anything else (relative, device or stream syntax) gives empty.
+std::wstring NormalFullPath(const std::wstring& path) {
+    if (path.size() < 3 || path[1] != L':' || (path[2] != L'\\' && path[2] != L'/')) return {};
+    const wchar_t drive = path[0];
+    if (!((drive >= L'A' && drive <= L'Z') || (drive >= L'a' && drive <= L'z'))) return {};
+    std::vector<std::wstring> steps;
+    std::size_t start = 3;
+    while (start <= path.size()) {
+        std::size_t end = path.find_first_of(L"\\/", start);
+        if (end == std::wstring::npos) end = path.size();
+        std::wstring step = path.substr(start, end - start);
+        if (step == L"..") {
+            if (!steps.empty()) steps.pop_back();
+        } else if (!step.empty() && step != L".") {
+            steps.push_back(std::move(step));
+        }
         start = end + 1;
     }
-    return relative.find_first_of(L":*?\"<>|") != std::wstring::npos;
+    std::wstring full = path.substr(0, 2);
+    for (const std::wstring& step : steps) full += L"\\" + step;
+    return full;
 }
 
 }  // namespace
@@ -36,13 +49,13 @@ std::wstring UpgradeFolder(std::wstring tempFolder, const std::wstring& programF
 }
 
 bool IsInFolder(const std::wstring& path, const std::wstring& folder) {
-    if (folder.empty() || path.size() <= folder.size() + 1) return false;
-    std::wstring base = folder;
-    while (!base.empty() && (base.back() == L'\\' || base.back() == L'/')) base.pop_back();
-    if (base.empty() || path.size() <= base.size() + 1) return false;
-    if (!SameTextIgnoringCase(path.substr(0, base.size()), base)) return false;
-    if (path[base.size()] != L'\\' && path[base.size()] != L'/') return false;
-    return !HasUnsafeStep(path.substr(base.size() + 1));
+    const std::wstring full = NormalFullPath(path);
+    const std::wstring base = NormalFullPath(folder);
+    if (full.empty() || base.empty() || full.size() <= base.size() + 1) return false;
+    if (!SameTextIgnoringCase(full.substr(0, base.size()), base)) return false;
+    if (full[base.size()] != L'\\') return false;
+    // No stream ("x.exe:hidden"), wildcard or other name Windows would not take as a file.
+    return full.find_first_of(L":*?\"<>|", base.size()) == std::wstring::npos;
 }
 
 }  // namespace update

@@ -1,6 +1,9 @@
 // Hand-over of recorded packages to the updater program, and the update offer.
 
 #include "settings/WindowMessages.h"
+#include "update/RecordedPackages.h"
+#include "update/ReleaseVersion.h"
+#include "update/UpdateFolder.h"
 #include "update/UpdateManager.h"
 #include "update/UpdateRegistry.h"
 
@@ -27,35 +30,23 @@ std::wstring UpdateManager::ShortenOfferedVersion(const std::wstring& version) {
 }
 
 void UpdateManager::PurgeSetupInfo() {
-    platform::IRegistry& registry = m_services.config.Services().registry;
-    UpdateKey installed(registry);
-    if (!installed.Open(InstalledKey(), platform::RegAccess::AllAccess)) return;
-    for (const wchar_t* component : kComponentNames) {
-        std::wstring subKey = InstalledKey() + L"\\" + component;
-        UpdateKey sub(registry);
-        if (!sub.Open(subKey, platform::RegAccess::Read)) continue;
-        std::optional<std::wstring> path = sub.String(L"Path", kPathBytes);
-        sub.Close();
-        if (!path) continue;
-        if (!path->empty()) m_services.files.DeleteFile(*path);
-        registry.DeleteKey(platform::RegRoot::CurrentUser, subKey);
-    }
-    installed.Close();
-    // Only when nothing else is left below it.
-    registry.DeleteKey(platform::RegRoot::CurrentUser, InstalledKey());
+    PurgeRecordedPackages(m_services.config.Services().registry, m_services.files,
+                          DownloadFolder());
 }
 
 void UpdateManager::ValidateSetupInfo() {
     platform::IRegistry& registry = m_services.config.Services().registry;
     UpdateKey installed(registry);
     if (!installed.Open(InstalledKey(), platform::RegAccess::Read)) return;
+    const std::wstring folder = DownloadFolder();
     bool valid = true;
     for (const wchar_t* component : kComponentNames) {
         UpdateKey sub(registry);
         if (!sub.Open(InstalledKey() + L"\\" + component, platform::RegAccess::Read)) continue;
         std::optional<std::wstring> path = sub.String(L"Path", kPathBytes);
         if (!path || path->empty()) continue;
-        if (!m_services.files.OpenRead(*path)) {
+        // Only a file of the client's own download folder is ever started.
+        if (!IsInFolder(*path, folder) || !m_services.files.OpenRead(*path)) {
             valid = false;
             break;
         }
@@ -83,23 +74,22 @@ bool UpdateManager::PrepareInstall(platform::WindowHandle window, bool* restartN
     }
 
     m_restartNeeded = true;
+    m_packages.clear();
     std::wstring command;
     std::wstring program;
     for (const wchar_t* component : kComponentNames) {
         const std::wstring name = component;
-        UpdateKey sub(registry);
-        std::optional<std::wstring> path;
-        if (sub.Open(InstalledKey() + L"\\" + name, platform::RegAccess::Read)) {
-            path = sub.String(L"Path", kPathBytes);
-        }
-        if (path && !path->empty()) {
+        std::optional<RecordedPackage> package = ReadRecordedPackage(registry, name);
+        if (package && !package->path.empty()) {
+            const std::wstring& path = package->path;
             if (command.empty()) {
-                program = *path;
-                command = *path;
+                program = path;
+                command = path;
                 if (name != L"main.exe") command += L" /exe=Quenz";
             } else {
-                command += (name == L"dll.exe" ? L" /dep=" : L" /res=") + *path;
+                command += (name == L"dll.exe" ? L" /dep=" : L" /res=") + path;
             }
+            m_packages.push_back(std::move(*package));
         }
         // Only a main-program or library package needs the client to end.
         if (name == L"dll.exe" && command.empty()) m_restartNeeded = false;
@@ -113,7 +103,9 @@ bool UpdateManager::PrepareInstall(platform::WindowHandle window, bool* restartN
     }
     UpdateKey pending(registry);
     if (pending.Open(PendingKey(), platform::RegAccess::AllAccess)) {
-        if (auto version = pending.String(L"", kPathBytes)) command += L" /ver=" + *version;
+        // Only a plain version text goes unquoted onto the command line.
+        auto version = pending.String(L"", kPathBytes);
+        if (version && IsAcceptableVersionText(*version)) command += L" /ver=" + *version;
     }
     // The program is the first package; the parameters are the whole command, program
     // included, once a switch follows it (a lone program keeps the earlier parameters).
@@ -124,6 +116,19 @@ bool UpdateManager::PrepareInstall(platform::WindowHandle window, bool* restartN
 
 bool UpdateManager::RunUpdater(bool* exitNeeded) {
     if (exitNeeded) *exitNeeded = false;
+    // Every package the command names is checked right before the start, at the very path
+    // the command holds: a file outside the download folder or one that fails its
+    // signature starts nothing, and the record goes so that the next check fetches anew.
+    const std::wstring folder = DownloadFolder();
+    bool trusted = !m_packages.empty();
+    for (const RecordedPackage& package : m_packages) {
+        trusted = trusted && IsTrustedPackage(m_services.files, *m_verifier, folder, package);
+    }
+    if (!trusted) {
+        m_packages.clear();
+        PurgeSetupInfo();
+        return false;
+    }
     if (!m_services.shell.Open(m_updaterProgram, m_updaterParameters, platform::kShow)) {
         return false;
     }

@@ -4,8 +4,9 @@
 
 #include <algorithm>
 
-#include "update/UpdateRegistry.h"
 #include "formats/XmlReader.h"
+#include "update/ReleaseVersion.h"
+#include "update/UpdateRegistry.h"
 
 namespace update {
 
@@ -126,16 +127,25 @@ uint32_t UpdateManager::ParseUpdateReply(const std::wstring& reply) {
         result = static_cast<uint32_t>(DecimalValue(reader.ReadString()));
     }
     if (!SameText(reader.Name(), L"release")) return result;
+    std::wstring version;
+    bool forced = false;
+    std::wstring note;
     for (bool more = reader.MoveToFirstAttribute(); more; more = reader.MoveToNextAttribute()) {
         std::wstring name = reader.Name();
         if (SameText(name, L"version")) {
-            m_offeredVersion = reader.Value();
+            version = reader.Value();
         } else if (SameText(name, L"forced")) {
-            m_forced = DecimalValue(reader.Value()) != 0;
+            forced = DecimalValue(reader.Value()) != 0;
         } else if (SameText(name, L"note")) {
-            m_releaseNote = reader.Value();
+            note = reader.Value();
         }
     }
+    // The version goes unquoted onto the updater's command line: a release whose version
+    // is anything but a plain version text is refused whole.
+    if (!IsAcceptableVersionText(version)) return 1;
+    m_offeredVersion = version;
+    m_forced = forced;
+    m_releaseNote = note;
     if (!reader.Read()) return result;
     const int siblingDepth = reader.Depth();
     while (reader.Depth() == siblingDepth) {
@@ -159,8 +169,12 @@ uint32_t UpdateManager::ParseUpdateReply(const std::wstring& reply) {
                 } else if (SameText(name, L"size")) {
                     entry.hasExpectedSize = true;
                     usable = usable && ParseSize(reader.Value(), &entry.expectedSize);
+                } else if (SameText(name, L"signature")) {
+                    entry.signature = reader.Value();
+                    usable = usable && DecodeSignature(entry.signature).has_value();
                 }
             }
+            entry.version = m_offeredVersion;
             // The name becomes a registry subkey below the bookkeeping keys: it must name
             // one key there, never the parent itself or a deeper path.
             if (entry.name.empty() || entry.name.find(L'\\') != std::wstring::npos) {
@@ -194,6 +208,10 @@ std::vector<UpdateEntry> UpdateManager::LoadPendingDownloads() {
             entry.hasExpectedSize = true;
             entry.expectedSize = *size;
         }
+        entry.signature = sub.String(L"UpdSignature", kPathBytes).value_or(L"");
+        // Bookkeeping from before versions were kept per package: the offered version.
+        entry.version = sub.String(L"UpdVersion", kPathBytes)
+                            .value_or(pending.String(L"", kPathBytes).value_or(L""));
         if (!entry.link.empty() && !entry.fileName.empty()) entries.push_back(std::move(entry));
     }
     return entries;
@@ -272,6 +290,8 @@ void UpdateManager::SaveDownloadList() {
         sub.SetDword(L"UpdFileBytes", entry.downloaded);
         if (!entry.sha256.empty()) sub.SetString(L"UpdFileSha256", entry.sha256);
         if (entry.hasExpectedSize) sub.SetDword(L"UpdFileSize", entry.expectedSize);
+        if (!entry.signature.empty()) sub.SetString(L"UpdSignature", entry.signature);
+        if (!entry.version.empty()) sub.SetString(L"UpdVersion", entry.version);
     }
 }
 
@@ -288,7 +308,13 @@ bool UpdateManager::CheckForUpdates(bool* pendingOut) {
     uint32_t result = m_service.QueryUpdates(m_clientVersion, &reply);
     if (result == 0) {
         m_reply = reply;
-        if (ParseUpdateReply(m_reply) == 0) pending = true;
+        uint32_t code = ParseUpdateReply(m_reply);
+        if (code == 0 && !IsNewerVersion(m_offeredVersion, m_clientVersion)) {
+            // Not newer than what is installed: neither offered nor downloaded.
+            m_entries.clear();
+            code = 1;
+        }
+        if (code == 0) pending = true;
         usable = true;
     } else {
         std::wstring ignored;

@@ -24,6 +24,8 @@
 #include "platform/DownloadFiles.h"
 #include "platform/HttpTransport.h"
 #include "platform/Shell.h"
+#include "update/PackageSignature.h"
+#include "update/RecordedPackages.h"
 #include "update/UpdateEntry.h"
 #include "update/UpdatePrompt.h"
 #include "update/UpdateService.h"
@@ -131,6 +133,8 @@ public:
     void SetReports(std::shared_ptr<settings::WindowInbox> inbox);
     // The pause after starting the updater when the client keeps running.
     void SetUpdaterPause(uint32_t milliseconds) { m_updaterPauseMs = milliseconds; }
+    // The keys packages are checked against; the build's own unless set.
+    void SetVerifier(const IPackageVerifier& verifier) { m_verifier = &verifier; }
 
     static std::wstring PendingKey();    // "Software\Orvex\Zereru\Upd"
     static std::wstring InstalledKey();  // "Software\Orvex\Zereru\SetupInfo"
@@ -139,6 +143,11 @@ public:
 
 private:
     bool VerifyDownload(const UpdateEntry& entry, const std::wstring& path);
+    // Whether an entry may be downloaded: a version newer than the installed one and, with
+    // a key, a valid signature of what the service says about the package.
+    bool MayDownload(const UpdateEntry& entry);
+    // Drops an entry's download: its bookkeeping and its files in the download folder.
+    void ForgetDownload(const UpdateEntry& entry);
     std::set<std::wstring> FilesToKeep();
     void RunThread(std::thread* slot, std::function<void()> body);
     // Waits up to `milliseconds` unless stopped; false when stopped.
@@ -163,6 +172,9 @@ private:
     bool m_recheck = false;
     std::wstring m_newMainProgramPath;
     uint32_t m_updaterPauseMs = 1000;
+    const IPackageVerifier* m_verifier = &BuiltInVerifier();
+    // The packages the updater's command names, as PrepareInstall read them.
+    std::vector<RecordedPackage> m_packages;
 
     std::mutex m_threadLock;
     std::condition_variable m_threadChanged;

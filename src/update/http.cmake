@@ -12,11 +12,15 @@ if(PELBO_WINDOWS)
     # test program the helper that does it.
     find_program(PELBO_PYTHON3 NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
     find_program(PELBO_PYTHON3 NAMES python3 NO_CMAKE_FIND_ROOT_PATH)
+    # The demo key pair scripts/setup.sh made beside the build trees: the service signs
+    # with it, and the development build trusts its public key.
+    get_filename_component(demo_signing ${CMAKE_BINARY_DIR}/../signing ABSOLUTE)
+    set(PELBO_DEMO_SIGNING_DIR ${demo_signing} CACHE PATH "Folder of the demo signing key pair")
     function(pelbo_demo_update_service target)
         set(helper ${PROJECT_SOURCE_DIR}/tests/services/DemoUpdateService_win.cpp)
         target_sources(${target} PRIVATE ${helper})
         set_source_files_properties(${helper} TARGET_DIRECTORY ${target} PROPERTIES
-            COMPILE_DEFINITIONS "PELBO_PYTHON3=\"${PELBO_PYTHON3}\";PELBO_UPDATE_SERVICE_SCRIPT=\"${PROJECT_SOURCE_DIR}/tests/services/update_service.py\";PELBO_PACKAGES_DIR=\"${CMAKE_BINARY_DIR}/packages\"")
+            COMPILE_DEFINITIONS "PELBO_PYTHON3=\"${PELBO_PYTHON3}\";PELBO_UPDATE_SERVICE_SCRIPT=\"${PROJECT_SOURCE_DIR}/tests/services/update_service.py\";PELBO_PACKAGES_DIR=\"${CMAKE_BINARY_DIR}/packages\";PELBO_SIGNING_DIR=\"${PELBO_DEMO_SIGNING_DIR}\"")
         target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     endfunction()
     pelbo_win_tests(tests/HttpClient_win_test.cpp)

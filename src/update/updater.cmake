@@ -1,18 +1,28 @@
 # The update exchange, downloads with resume, and the hand-over to the updater.
 target_sources(pelbo_portable PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Sha256.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PackageSignature.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ReleaseVersion.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/RecordedPackages.cpp
     ${CMAKE_CURRENT_LIST_DIR}/UpdateRegistry.cpp
     ${CMAKE_CURRENT_LIST_DIR}/UpdateService.cpp
     ${CMAKE_CURRENT_LIST_DIR}/UpdateManager.cpp
     ${CMAKE_CURRENT_LIST_DIR}/UpdateFolder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/UpdateDownload.cpp
     ${CMAKE_CURRENT_LIST_DIR}/UpdateInstall.cpp)
+# The keys packages must be signed with, built into the client.
+set_property(SOURCE ${CMAKE_CURRENT_LIST_DIR}/PackageSignature.cpp TARGET_DIRECTORY pelbo_portable
+    APPEND PROPERTY
+    COMPILE_DEFINITIONS PELBO_UPDATE_KEY="${PELBO_UPDATE_KEY}"
+    PELBO_UPDATE_NEXT_KEY="${PELBO_UPDATE_NEXT_KEY}")
 # The fakes of the files, shell and window services the update client reaches.
 target_sources(pelbo_fakes PRIVATE
     ${PROJECT_SOURCE_DIR}/src/platform/fakes/FakeDownloadFiles.cpp)
 
 set(updater_tests
     ${CMAKE_CURRENT_LIST_DIR}/tests/Sha256_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/PackageSignature_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/UpdateSigning_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/UpdateFolder_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/UpdateFixture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/UpdateExchange_test.cpp

@@ -61,6 +61,13 @@ inline bool ReadDword(const wchar_t* key, const wchar_t* name, DWORD& value) {
            ERROR_SUCCESS;
 }
 
+inline bool KeyExists(const wchar_t* key) {
+    HKEY open = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, key, 0, KEY_READ, &open) != ERROR_SUCCESS) return false;
+    RegCloseKey(open);
+    return true;
+}
+
 inline void DeleteValue(const wchar_t* key, const wchar_t* name) {
     RegDeleteKeyValueW(HKEY_CURRENT_USER, key, name);
 }

@@ -9,6 +9,8 @@
 
 #include "ClientScenario_win.h"
 #include "Driver_win.h"
+#include "ScenarioSupport_win.h"
+#include "services/DemoUpdateService_win.h"
 
 namespace {
 
@@ -39,15 +41,32 @@ bool WaitForFile(const std::wstring& path, DWORD timeoutMs) {
     return true;
 }
 
-// Puts a stand-in installer into `folder` and records it as the pending mandatory update
-// of the program; empty when it could not be put there.
-std::wstring RecordInstaller(const std::wstring& folder) {
-    std::wstring setup = folder + L"\\setup.exe";
+// The update client's download folder of the program; only installers there are started.
+std::wstring DownloadFolder() {
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring product = std::wstring(temp) + L"Pelbo-Tamrix.exe";
+    CreateDirectoryW(product.c_str(), nullptr);
+    const std::wstring folder = product + L"\\Upgrade";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    return folder + L"\\";
+}
+
+// Puts a stand-in installer into `folder` and records it, as the update client records a
+// download (signed with the key the build trusts), as the pending mandatory update of the
+// program; empty when it could not be put there.
+std::wstring RecordInstaller(const std::wstring& folder, const std::wstring& name) {
+    std::wstring setup = folder + name;
     if (!CopyFileW((e2e::ExecutableFolder() + L"fake_setup.exe").c_str(), setup.c_str(), FALSE)) {
         return {};
     }
+    DeleteFileW((setup + L".started").c_str());
     SetForce(1);
     SetString(L"Path", setup);
+    SetString(L"CabID", L"main-e2e");
+    SetString(L"Version", L"1.0.0.2.Zereru");
+    SetString(L"Signature",
+              testsupport::SignWithDemoKey(setup, L"main-e2e", L"main.exe", L"1.0.0.2.Zereru"));
     return setup;
 }
 
@@ -62,8 +81,7 @@ protected:
 };
 
 TEST_F(Startup, ForcedUpdateRunsOnlyThePromptAndConfirmStartsTheInstaller) {
-    std::wstring folder = e2e::TempFolder(L"pelbo-e2e-setup");
-    std::wstring setup = RecordInstaller(folder);
+    std::wstring setup = RecordInstaller(DownloadFolder(), L"pelbo-e2e-setup.exe");
     ASSERT_FALSE(setup.empty());
     SetString(L"Note", L"1. 新增回看功能\r\n2. 修正直播卡顿");
 
@@ -78,12 +96,13 @@ TEST_F(Startup, ForcedUpdateRunsOnlyThePromptAndConfirmStartsTheInstaller) {
     e2e::ClickButton(prompt, IDOK);
     EXPECT_TRUE(m_client.WaitForExit(kWait));
     EXPECT_TRUE(WaitForFile(setup + L".started", kWait));
-    e2e::DeleteFolder(folder);
+    Sleep(300);
+    DeleteFileW((setup + L".started").c_str());
+    DeleteFileW(setup.c_str());
 }
 
 TEST_F(Startup, ForcedUpdateCancelEndsWithoutStartingAnything) {
-    std::wstring folder = e2e::TempFolder(L"pelbo-e2e-cancel");
-    std::wstring setup = RecordInstaller(folder);
+    std::wstring setup = RecordInstaller(DownloadFolder(), L"pelbo-e2e-cancel.exe");
     ASSERT_FALSE(setup.empty());
     ASSERT_TRUE(m_client.Start(e2e::ProgramExe()));
     HWND prompt = e2e::WaitForWindow(kPromptTitle, kWait, m_client.Id());
@@ -92,7 +111,45 @@ TEST_F(Startup, ForcedUpdateCancelEndsWithoutStartingAnything) {
     EXPECT_TRUE(m_client.WaitForExit(kWait));
     Sleep(500);
     EXPECT_FALSE(FileExists(setup + L".started"));
-    e2e::DeleteFolder(folder);
+    DeleteFileW(setup.c_str());
+}
+
+// Confirm starts only the client's own downloaded installer, and only while it checks out:
+// otherwise the record goes (the next start runs the program) and nothing is started; a
+// file outside the download folder is left alone.
+TEST_F(Startup, ForcedUpdateConfirmStartsNoInstallerThatFailsItsCheck) {
+    struct Case {
+        const char* name;
+        bool outside;  // recorded elsewhere than the download folder
+        bool changed;  // changed after it was signed
+    } cases[] = {{"outside the download folder", true, false},
+                 {"changed after signing", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::wstring folder =
+            c.outside ? e2e::TempFolder(L"pelbo-e2e-elsewhere") + L"\\" : DownloadFolder();
+        std::wstring setup = RecordInstaller(folder, L"pelbo-e2e-checked.exe");
+        ASSERT_FALSE(setup.empty());
+        if (c.changed) {
+            HANDLE file = CreateFileW(setup.c_str(), FILE_APPEND_DATA, 0, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+            ASSERT_NE(file, INVALID_HANDLE_VALUE);
+            DWORD written = 0;
+            WriteFile(file, "!", 1, &written, nullptr);
+            CloseHandle(file);
+        }
+        ASSERT_TRUE(m_client.Start(e2e::ProgramExe()));
+        HWND prompt = e2e::WaitForWindow(kPromptTitle, kWait, m_client.Id());
+        ASSERT_NE(prompt, nullptr);
+        e2e::ClickButton(prompt, IDOK);
+        EXPECT_TRUE(m_client.WaitForExit(kWait));
+        Sleep(1000);
+        EXPECT_FALSE(FileExists(setup + L".started")) << "nothing was started";
+        EXPECT_FALSE(e2e::KeyExists(kSetupKey)) << "the record is purged";
+        EXPECT_EQ(FileExists(setup), c.outside) << "only a file of the download folder is deleted";
+        DeleteFileW(setup.c_str());
+        if (c.outside) e2e::DeleteFolder(folder.substr(0, folder.size() - 1));
+    }
 }
 
 TEST_F(Startup, ForceOtherThanOneStartsTheProgram) {

@@ -15,6 +15,7 @@
 #include "ClientScenario_win.h"
 #include "Driver_win.h"
 #include "ScenarioSupport_win.h"
+#include "services/DemoUpdateService_win.h"
 
 namespace {
 
@@ -1028,7 +1029,7 @@ TEST_F(WindowFrame, SidePanelToggleWhileMaximisedKeepsTheSizeAndRestoreReconcile
 
 // --- The update button -----------------------------------------------------------------
 
-enum class UpdateState { Offered, FileMissing, StrangersForcedFlag };
+enum class UpdateState { Offered, FileMissing, StrangersForcedFlag, ChangedAfterSigning };
 
 struct UpdateCase {
     const char* name;
@@ -1068,6 +1069,11 @@ TEST_P(WindowFrameUpdateButton, IsOfferedOnlyForAWaitingSetup) {
     ASSERT_TRUE(
         CopyFileW((e2e::ExecutableFolder() + L"fake_setup.exe").c_str(), setup.c_str(), FALSE));
     SetString(kSetupKey, L"Path", setup);
+    // Recorded as the update client records a download: signed with the key the build trusts.
+    SetString(kSetupKey, L"CabID", L"main-frame");
+    SetString(kSetupKey, L"Version", L"1.0.0.2.Zereru");
+    SetString(kSetupKey, L"Signature",
+              testsupport::SignWithDemoKey(setup, L"main-frame", L"main.exe", L"1.0.0.2.Zereru"));
     StartClient();
     if (HasFatalFailure()) return;
     ASSERT_TRUE(Foreground());
@@ -1075,6 +1081,14 @@ TEST_P(WindowFrameUpdateButton, IsOfferedOnlyForAWaitingSetup) {
     SettleWindow();
     EXPECT_TRUE(e2e::WaitUntil([&] { return UpdateButtonDrawn(m_main, points); }, kWait))
         << "a waiting setup shows the update button";
+    if (c.state == UpdateState::ChangedAfterSigning) {
+        HANDLE file = CreateFileW(setup.c_str(), FILE_APPEND_DATA, 0, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        DWORD written = 0;
+        WriteFile(file, "!", 1, &written, nullptr);
+        CloseHandle(file);
+    }
 
     if (c.state == UpdateState::FileMissing) {
         ASSERT_TRUE(DeleteFileW(setup.c_str()));
@@ -1097,6 +1111,10 @@ TEST_P(WindowFrameUpdateButton, IsOfferedOnlyForAWaitingSetup) {
         e2e::WaitUntil([&] { return UpdateButtonDrawn(m_main, points) == c.starts; }, kWait))
         << "the update button is drawn only while offered";
     EXPECT_TRUE(m_client.Running());
+    if (c.state == UpdateState::ChangedAfterSigning) {
+        EXPECT_FALSE(FileExists(setup)) << "a package that fails its check is deleted";
+        EXPECT_FALSE(e2e::KeyExists(kSetupKey)) << "and its record purged";
+    }
     DeleteFileW(marker.c_str());
     DeleteFileW(setup.c_str());
 }
@@ -1105,6 +1123,7 @@ const UpdateCase kUpdateCases[] = {
     {"OfferedStartsTheSetup", UpdateState::Offered, true},
     {"FileMissingStartsNothing", UpdateState::FileMissing, false},
     {"AStrangersForcedFlagHoldsNothingBack", UpdateState::StrangersForcedFlag, true},
+    {"SetupChangedAfterSigningStartsNothing", UpdateState::ChangedAfterSigning, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(States, WindowFrameUpdateButton, ::testing::ValuesIn(kUpdateCases),

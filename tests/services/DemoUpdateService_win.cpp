@@ -7,7 +7,10 @@
 #include <memory>
 
 #include "platform/Text.h"
+#include "platform/UpdatePlatform_win.h"
 #include "platform/Win32Platform_win.h"
+#include "update/PackageSignature.h"
+#include "update/RecordedPackages.h"
 
 namespace testsupport {
 
@@ -76,7 +79,8 @@ bool DemoUpdateService::Start(const std::string& catalogueJson, const std::strin
     std::wstring command = L"\"" + python + L"\" " + Quoted(PELBO_UPDATE_SERVICE_SCRIPT) +
                            L" --port 0 --lifetime 600 --log " + Quoted(folder + "requests.jsonl") +
                            L" --ready-file " + Quoted(folder + "port") + L" --packages " +
-                           Quoted(PELBO_PACKAGES_DIR);
+                           Quoted(PELBO_PACKAGES_DIR) + L" --signing-key " +
+                           Quoted(PELBO_SIGNING_DIR "/demo.key");
     if (!catalogueJson.empty()) {
         WriteFile(m_folder + L"catalogue.json", catalogueJson);
         command += L" --catalogue " + Quoted(folder + "catalogue.json");
@@ -147,5 +151,22 @@ bool DemoUpdateService::Control(const std::string& json) {
 }
 
 std::string DemoUpdateService::Log() const { return ReadFile(m_folder + L"requests.jsonl"); }
+
+std::wstring SignWithDemoKey(const std::wstring& path, const std::wstring& id,
+                             const std::wstring& name, const std::wstring& version) {
+    std::string keyText = ReadFile(DosPath(PELBO_SIGNING_DIR "/demo.key"));
+    while (!keyText.empty() && (keyText.back() == '\n' || keyText.back() == '\r'))
+        keyText.pop_back();
+    std::optional<std::vector<uint8_t>> key =
+        update::DecodeBase64(platform::FromUtf8(keyText), update::kSecretKeyBytes);
+    if (!key) return {};
+    update::PackageFacts facts;
+    std::unique_ptr<platform::IDownloadFiles> files = platform::MakeWin32DownloadFiles();
+    if (!update::HashFile(*files, path, &facts.sha256, &facts.size)) return {};
+    facts.id = id;
+    facts.name = name;
+    facts.version = version;
+    return platform::FromUtf8(update::SignPackage(facts, *key));
+}
 
 }  // namespace testsupport

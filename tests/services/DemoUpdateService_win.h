@@ -38,4 +38,9 @@ private:
     std::wstring m_error;
 };
 
+// The release signature of a package file made with the build's demo key, as the demo
+// service signs what it offers (base64; empty when the key or the file cannot be read).
+std::wstring SignWithDemoKey(const std::wstring& path, const std::wstring& id,
+                             const std::wstring& name, const std::wstring& version);
+
 }  // namespace testsupport

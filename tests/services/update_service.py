@@ -13,8 +13,13 @@ What it offers comes from a JSON catalogue (--catalogue; a built-in demo otherwi
 
 "file" is looked up in --packages (default: the catalogue's folder); "generated" serves
 that many deterministic bytes without a file; "path" is the address below /packages/
-(default: the file's name); "link", "size" and "sha256" override what the service would
-put in the reply.
+(default: the file's name); "link", "size", "sha256" and "signature" override what the
+service would put in the reply.
+
+Every entry is signed as a release is: the signing tool (--sign-tool, default: pelbo-sign
+beside the key) signs the entry's sha256, size, id, name and the offered version with the
+secret key --signing-key (default: the build's demo key, build/signing/demo.key), and the
+reply carries the result as "signature". Without a key the reply is unsigned.
 
 Switches change how it answers, from the command line (--switches JSON, or
 --switches-file) or at run time
@@ -26,7 +31,10 @@ Switches change how it answers, from the command line (--switches JSON, or
     ignore_range       Range headers are ignored: 200 with the whole file
     stop_after         a package transfer stops after this many body bytes (-1: never)
     rate               package bytes per second (0: unlimited)
-    wrong_hash         the sha256 in the reply does not match the package
+    wrong_hash         the sha256 in the reply does not match the package (and is signed)
+    tamper             packages are served with one byte changed; the reply still names
+                       (and signs) the genuine package
+    unsigned           the reply carries no signatures
     raw_reply          AutoUpdate2 answers this text verbatim (null: normal)
     catalogue          replaces the catalogue
     reset              back to the start-up switches
@@ -43,6 +51,7 @@ import hashlib
 import json
 import os
 import socket
+import subprocess
 import sys
 import time
 import urllib.parse
@@ -60,6 +69,8 @@ DEFAULT_SWITCHES = {
     "stop_after": -1,
     "rate": 0,
     "wrong_hash": False,
+    "tamper": False,
+    "unsigned": False,
     "raw_reply": None,
 }
 BLOCK = 64 * 1024
@@ -116,6 +127,50 @@ class GeneratedContent:
         return bytes(out)
 
 
+class TamperedContent:
+    """Another content with the byte in its middle changed."""
+
+    def __init__(self, content):
+        self.content = content
+        self.size = content.size
+        self.at = content.size // 2
+
+    def read(self, start, end):
+        data = self.content.read(start, end)
+        if start <= self.at < end:
+            i = self.at - start
+            data = data[:i] + bytes([data[i] ^ 0x20]) + data[i + 1:]
+        return data
+
+
+class Signer:
+    """Signs entries with the release's signing tool, remembering what it signed."""
+
+    def __init__(self, tool, key):
+        self.tool = tool
+        self.key = key
+        self.done = {}
+
+    def sign(self, entry_id, name, version, sha256, size):
+        facts = (entry_id, name, version, sha256, str(size))
+        if facts not in self.done:
+            result = subprocess.run(
+                [self.tool, "sign", "--key", self.key, "--id", entry_id, "--name", name,
+                 "--version", version, "--sha256", sha256, "--size", str(size)],
+                capture_output=True, text=True, check=False)
+            lines = dict(line.split("=", 1) for line in result.stdout.splitlines() if "=" in line)
+            # Facts the tool refuses (a version text the client would refuse too) stay unsigned.
+            self.done[facts] = lines.get("signature", "") if result.returncode == 0 else ""
+        return self.done[facts]
+
+
+def default_signing_key():
+    build = os.environ.get("PELBO_BUILD") or os.path.join(
+        os.path.dirname(os.path.abspath(__file__)), "..", "..", "build")
+    key = os.path.join(build, "signing", "demo.key")
+    return key if os.path.isfile(key) else None
+
+
 class FileContent:
     def __init__(self, path):
         with open(path, "rb") as f:
@@ -142,6 +197,12 @@ class Service(service_base.ServiceState):
             self.packages = self.packages or os.getcwd()
             self.start_catalogue = demo_catalogue(self.packages)
         self.catalogue = copy.deepcopy(self.start_catalogue)
+        key = args.signing_key or default_signing_key()
+        self.signer = None
+        if key:
+            tool = args.sign_tool or os.path.join(os.path.dirname(os.path.abspath(key)),
+                                                  "pelbo-sign")
+            self.signer = Signer(tool, key)
 
     def reset_locked(self):
         self.catalogue = copy.deepcopy(self.start_catalogue)
@@ -169,7 +230,10 @@ class Service(service_base.ServiceState):
     def find_package(self, name):
         for entry in self.catalogue.get("updates", []):
             if ("generated" in entry or "file" in entry) and self.package_path(entry) == name:
-                return self.content(entry)
+                content = self.content(entry)
+                if content is not None and self.switches["tamper"]:
+                    content = TamperedContent(content)
+                return content
         return None
 
     def sha256(self, entry, content):
@@ -203,6 +267,12 @@ class Service(service_base.ServiceState):
             attrs.append(("sha256", sha))
             size = entry.get("size", content.size if content else 0)
             attrs.append(("size", str(size)))
+            signature = entry.get("signature")
+            if signature is None and self.signer and sha and not self.switches["unsigned"]:
+                signature = self.signer.sign(str(entry.get("id", "")), str(entry.get("name", "")),
+                                             str(cat.get("version", "")), sha, size)
+            if signature:
+                attrs.append(("signature", signature))
             parts.append("<update %s/>" % " ".join("%s=%s" % (k, quoteattr(str(v))) for k, v in attrs))
         parts.append("</root>")
         inner = "".join(parts)
@@ -356,6 +426,9 @@ def main(argv=None):
     parser = service_base.argument_parser("Demo update service (loopback only)", 18081)
     parser.add_argument("--catalogue", help="JSON catalogue of what is offered")
     parser.add_argument("--packages", help="folder of the package files")
+    parser.add_argument("--signing-key", help="secret key that signs the entries "
+                        "(default: the build's demo key when there is one)")
+    parser.add_argument("--sign-tool", help="the signing tool (default: pelbo-sign beside the key)")
     parser.add_argument("--switches-file", help="file with a JSON object of start-up switches")
     args = parser.parse_args(argv)
     return service_base.serve(args, Service(args), Handler)

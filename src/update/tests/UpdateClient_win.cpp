@@ -1,14 +1,17 @@
 // A stand-in for the main window in the update scenarios: runs the update check with the
 // Win32 services against the update service on 127.0.0.1:<port>, counts the "package
 // processed" reports its inbox hands a message-only window, and exits with that count once
-// the download thread has ended (or is stopped after <seconds>).
+// the download thread has ended (or is stopped after <seconds>). With "handover" it then
+// hands what was recorded to the updater, as the next start of the client would, and
+// adds 100 to the count when the updater was started.
 //
-//   update_client.exe <port> [seconds]
+//   update_client.exe <port> [seconds] [handover]
 
 #include <windows.h>
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "settings/ConfigStore.h"
 #include "settings/WindowInbox.h"
@@ -37,6 +40,7 @@ int wmain(int argc, wchar_t** argv) {
     if (argc < 2) return 100;
     const uint16_t port = static_cast<uint16_t>(_wtoi(argv[1]));
     const DWORD seconds = argc > 2 ? static_cast<DWORD>(_wtoi(argv[2])) : 120;
+    const bool handover = argc > 3 && std::wstring(argv[3]) == L"handover";
 
     WNDCLASSW windowClass = {};
     windowClass.lpfnWndProc = CounterProc;
@@ -85,7 +89,14 @@ int wmain(int argc, wchar_t** argv) {
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
     g_processed += static_cast<int>(g_inbox->Drain().size());
+    bool started = false;
+    if (handover) {
+        bool restart = false;
+        bool exitNeeded = false;
+        manager->SetUpdaterPause(0);
+        started = manager->PrepareInstall(window, &restart) && manager->RunUpdater(&exitNeeded);
+    }
     manager.reset();
     DestroyWindow(window);
-    return g_processed;
+    return g_processed + (started ? 100 : 0);
 }

@@ -167,6 +167,21 @@ TEST_F(DownloadTest, SizeOtherThanAnnouncedIsRejected) {
     EXPECT_FALSE(m_files.HasFile(Partial()));
 }
 
+TEST_F(DownloadTest, DigestIsComparedWhenTheSizeIsGivenToo) {
+    const std::string good = Package(5000);
+    std::string bad = good;
+    bad[4000] = '!';
+    m_http.Script(platform::FakeHttpReply::Ok(bad));
+    UpdateEntry entry = Entry();
+    entry.sha256 = WideDigestOf(good);
+    entry.hasExpectedSize = true;
+    entry.expectedSize = 5000;
+    entry.totalSize = 5000;
+    EXPECT_FALSE(m_manager->DownloadFile(entry)) << "the right size does not make up for the bytes";
+    EXPECT_FALSE(m_files.HasFile(Partial()));
+    EXPECT_TRUE(m_files.Content(entry.fileName).empty());
+}
+
 TEST_F(DownloadTest, FinishedPackageIsRecordedAndTheWindowTold) {
     const std::string content = Package(5000);
     m_http.Script(platform::FakeHttpReply::Ok(content));

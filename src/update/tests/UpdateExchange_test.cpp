@@ -143,7 +143,7 @@ TEST_F(UpdateFixture, ReplyAttributesFillTheEntryAndTheRelease) {
 TEST_F(UpdateFixture, CheckSendsTheRecordedVersionAndNamesNewFilesInTheUpgradeFolder) {
     m_platform.Registry().PutString(kUser, L"Software\\Orvex\\Zereru", L"VersionInfo",
                                     L"2.0.0.0.Zereru");
-    ScriptReply(ReleaseXml(kTwo));
+    ScriptReply(ReleaseXml(kTwo, "2.0.0.1.Zereru"));
     bool pending = false;
     EXPECT_TRUE(m_manager->CheckForUpdates(&pending));
     EXPECT_TRUE(pending);
@@ -258,7 +258,7 @@ TEST_F(UpdateFixture, RecheckLeavesOutPackagesAlreadyWaitingAndAsksTheNewProgram
     PutInstalled(L"main.exe", L"a1", UpgradeFolder() + L"\\main.exe");
     m_manager->ValidateSetupInfo();  // learns the new main program's path
     m_manager->SetRecheck(true);
-    ScriptReply(ReleaseXml(kTwo));
+    ScriptReply(ReleaseXml(kTwo, "1.0.0.6.Zereru"));  // newer than the waiting program
     bool pending = false;
     EXPECT_TRUE(m_manager->CheckForUpdates(&pending));
     EXPECT_TRUE(pending);

@@ -64,6 +64,7 @@ UpdateFixture::UpdateFixture() {
     m_manager = std::make_unique<UpdateManager>(services, m_service);
     m_manager->SetUpdaterPause(0);
     m_manager->SetReports(m_inbox);
+    m_manager->SetVerifier(m_noKey);
 }
 
 UpdateFixture::~UpdateFixture() {

@@ -63,6 +63,8 @@ protected:
     settings::ConfigStore m_config{m_platform.Services(), L"Pelbo-Tamrix客户端"};
     UpdateService m_service{m_http, L"updates.test"};
     std::vector<std::wstring> m_versionAsked;
+    // The client of a development build: no key, packages go unchecked.
+    Ed25519Verifier m_noKey{std::vector<PublicKey>{}};
     std::unique_ptr<UpdateManager> m_manager;
     int m_mainWindowTag = 0;
     platform::WindowHandle m_window = &m_mainWindowTag;

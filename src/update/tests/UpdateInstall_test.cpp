@@ -8,9 +8,10 @@
 namespace update::testing {
 namespace {
 
-const std::wstring kMain = L"C:\\Temp\\Pelbo-Tamrix.exe\\Upgrade\\pelboupdate.00a1.tmp.exe";
-const std::wstring kDll = L"C:\\Temp\\Pelbo-Tamrix.exe\\Upgrade\\pelboupdate.00b2.tmp.exe";
-const std::wstring kRes = L"C:\\Temp\\Pelbo-Tamrix.exe\\Upgrade\\pelboupdate.00c3.tmp.exe";
+// Packages of the client's own download folder: nothing else is ever started.
+const std::wstring kMain = UpgradeFolder() + L"\\pelboupdate.00a1.tmp.exe";
+const std::wstring kDll = UpgradeFolder() + L"\\pelboupdate.00b2.tmp.exe";
+const std::wstring kRes = UpgradeFolder() + L"\\pelboupdate.00c3.tmp.exe";
 
 class FakePrompt final : public IUpdatePrompt {
 public:
@@ -205,8 +206,10 @@ TEST_F(OfferTest, DeclinedOfferRemembersItAndOffersTheHomePage) {
 TEST_F(OfferTest, AfterADeclineOnlyARecheckRuns) {
     RecordMainAndLibrary();
     m_platform.Registry().PutDword(kUser, kSettings, L"UpgradePopup", 0);
+    // Offered as newer than the waiting main program, whose version the recheck reports.
     ScriptReply(ReleaseXml(UpdateXml("a", "main.exe", "http://dl.test/a.exe") +
-                           UpdateXml("N", "resource.exe", "http://dl.test/n.exe")));
+                               UpdateXml("N", "resource.exe", "http://dl.test/n.exe"),
+                           "1.0.0.6.Zereru"));
     m_http.SetUnscriptedError(platform::kNetCannotConnect);
     Offer();
     EXPECT_TRUE(m_prompt.asked.empty());

@@ -60,10 +60,10 @@ protected:
         }
     }
 
-    HANDLE StartClient(int seconds = 100) {
+    HANDLE StartClient(int seconds = 100, const wchar_t* mode = L"") {
         std::wstring program = TestFolder() + L"update_client.exe";
         std::wstring command = L"\"" + program + L"\" " + std::to_wstring(m_service.Port()) + L" " +
-                               std::to_wstring(seconds);
+                               std::to_wstring(seconds) + L" " + mode;
         STARTUPINFOW startup = {};
         startup.cb = sizeof(startup);
         PROCESS_INFORMATION process = {};
@@ -75,8 +75,8 @@ protected:
         return process.hProcess;
     }
     // The number of packages the client reported, or -1 when it did not end in time.
-    int RunClient() {
-        HANDLE process = StartClient();
+    int RunClient(const wchar_t* mode = L"") {
+        HANDLE process = StartClient(100, mode);
         if (!process) return -2;
         DWORD code = 0;
         bool ended = WaitForSingleObject(process, 150000) == WAIT_OBJECT_0;
@@ -219,6 +219,101 @@ TEST_F(UpdateScenario, WrongDigestIsNotRecordedAndIsFetchedAgain) {
     EXPECT_EQ(RunClient(), 2);
     ExpectRecordedAndWhole(L"main.exe", kMainSize);
     ExpectRecordedAndWhole(L"dll.exe", kDllSize);
+}
+
+// The release as the demo service offers it: the stand-in package, which writes its
+// command line to a journal, as main program, library and resources, each signed with the
+// demo key that this build trusts.
+class SignedUpdateScenario : public UpdateScenario {
+protected:
+    void SetUp() override {
+        Clean();
+        wchar_t temp[MAX_PATH] = {};
+        GetTempPathW(MAX_PATH, temp);
+        m_journal = std::wstring(temp) + L"pelbo-signed-updatepkg-journal.txt";
+        DeleteFileW(m_journal.c_str());
+        SetEnvironmentVariableW(L"PELBO_UPDATEPKG_JOURNAL", m_journal.c_str());
+        ASSERT_TRUE(m_service.Start()) << platform::ToUtf8(m_service.Error());
+    }
+    void TearDown() override {
+        SetEnvironmentVariableW(L"PELBO_UPDATEPKG_JOURNAL", nullptr);
+        UpdateScenario::TearDown();
+        DeleteFileW(m_journal.c_str());
+    }
+    // The stand-in package's journal, waiting up to `waitMs` for it to appear.
+    std::string Journal(int waitMs = 0) {
+        for (int i = 0; i < waitMs / 50; ++i) {
+            if (GetFileAttributesW(m_journal.c_str()) != INVALID_FILE_ATTRIBUTES) break;
+            Sleep(50);
+        }
+        std::unique_ptr<platform::IFile> file = m_files->OpenRead(m_journal);
+        if (!file) return {};
+        std::string text(static_cast<std::size_t>(file->Size()), '\0');
+        uint32_t read = 0;
+        if (!text.empty()) file->Read(&text[0], static_cast<uint32_t>(text.size()), &read);
+        return text;
+    }
+    // Every file the client left in its download folder, with its size.
+    std::vector<std::pair<std::wstring, uint64_t>> DownloadFolderFiles() {
+        std::vector<std::pair<std::wstring, uint64_t>> found;
+        std::wstring folder = m_files->TempFolder() + L"update_client.exe\\Upgrade";
+        for (const platform::FolderEntry& entry : m_files->ListFolder(folder + L"\\*.*")) {
+            if (entry.folder) continue;
+            std::unique_ptr<platform::IFile> file = m_files->OpenRead(folder + L"\\" + entry.name);
+            found.emplace_back(entry.name, file ? file->Size() : 0);
+        }
+        return found;
+    }
+    size_t PackageRequests() {
+        const std::string log = m_service.Log();
+        size_t count = 0;
+        for (size_t at = log.find("\"path\": \"/packages/"); at != std::string::npos;
+             at = log.find("\"path\": \"/packages/", at + 1)) {
+            ++count;
+        }
+        return count;
+    }
+
+    std::wstring m_journal;
+};
+
+TEST_F(SignedUpdateScenario, SignedPackagesAreRecordedAndHandedToTheUpdater) {
+    EXPECT_EQ(RunClient(L"handover"), 103) << "three packages recorded, the updater started";
+    std::optional<std::wstring> main = String(kInstalledKey + L"\\main.exe", L"Path");
+    std::optional<std::wstring> dll = String(kInstalledKey + L"\\dll.exe", L"Path");
+    std::optional<std::wstring> resources = String(kInstalledKey + L"\\resource.exe", L"Path");
+    ASSERT_TRUE(main && dll && resources);
+    EXPECT_EQ(String(kInstalledKey + L"\\main.exe", L"Signature").value_or(L"").size(), 88u);
+    EXPECT_EQ(String(kInstalledKey + L"\\main.exe", L"Version"), L"1.0.0.2.Zereru");
+    const std::string line = Journal(10000);
+    EXPECT_NE(line.find(platform::ToUtf8(*main + L" /dep=" + *dll + L" /res=" + *resources +
+                                         L" /ver=1.0.0.2.Zereru")),
+              std::string::npos)
+        << line;
+}
+
+TEST_F(SignedUpdateScenario, TamperedPackageIsDownloadedRefusedDeletedAndNeverStarted) {
+    ASSERT_TRUE(m_service.Control("{\"tamper\": true}"));
+    EXPECT_EQ(RunClient(L"handover"), 0) << "nothing recorded, nothing started";
+    EXPECT_GE(PackageRequests(), 3u) << "the packages were downloaded";
+    EXPECT_FALSE(String(kInstalledKey + L"\\main.exe", L"Path"));
+    for (const auto& [name, size] : DownloadFolderFiles()) {
+        EXPECT_EQ(size, 0u) << platform::ToUtf8(name) << ": no byte of a refused package stays";
+    }
+    EXPECT_EQ(Bytes(L"main.exe"), 0u) << "the next check fetches it anew";
+    EXPECT_EQ(Journal(), "") << "the updater never ran";
+
+    ASSERT_TRUE(m_service.Control("{\"tamper\": false}"));
+    EXPECT_EQ(RunClient(L"handover"), 103);
+    EXPECT_NE(Journal(10000), "");
+}
+
+TEST_F(SignedUpdateScenario, UnsignedOfferIsNotDownloaded) {
+    ASSERT_TRUE(m_service.Control("{\"unsigned\": true}"));
+    EXPECT_EQ(RunClient(L"handover"), 0);
+    EXPECT_EQ(PackageRequests(), 0u);
+    EXPECT_FALSE(Bytes(L"main.exe")) << "the entry is dropped";
+    EXPECT_EQ(Journal(), "");
 }
 
 }  // namespace
