@@ -15,6 +15,7 @@
 
 #include "Driver_win.h"
 #include "ScenarioSupport_win.h"
+#include "services/DemoUpdateService_win.h"
 
 namespace {
 
@@ -485,6 +486,18 @@ TEST_F(Installer, ClientThatDoesNotEndLeavesEverythingUnchanged) {
     EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
 }
 
+// The update client's download folder: the user's temporary folder, the program's file
+// name, "Upgrade".
+std::wstring ClientDownloadFolder() {
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring product = std::wstring(temp) + L"Pelbo-Tamrix.exe";
+    CreateDirectoryW(product.c_str(), nullptr);
+    const std::wstring folder = product + L"\\Upgrade";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    return folder + L"\\";
+}
+
 // The client's own hand-over: a recorded 1.0.0.2 main package and a resource package are
 // offered at start; "yes" starts the updater and ends the client; the updater upgrades,
 // runs the resource package silently, records the offered version, deletes the package
@@ -493,11 +506,12 @@ TEST_F(Installer, AcceptedOfferUpgradesAndRestartsTheClient) {
     InstallSilently(L"1.0.0.1");
     e2e::DeleteValue(kOtherKey, L"FirstRun");
     WriteUserData();
+    // The packages wait in the client's download folder, the only place it starts one from.
     // Unquoted paths on the updater's command line: spaces and an apostrophe in them.
-    const std::wstring downloads = e2e::TempFolder(L"pelbo e2e o'upgrade");
-    const std::wstring mainPackage = downloads + L"\\main.exe";
-    const std::wstring resourcePackage = downloads + L"\\resource.exe";
-    const std::wstring journal = downloads + L"\\journal.txt";
+    const std::wstring downloads = ClientDownloadFolder();
+    const std::wstring mainPackage = downloads + L"pelbo e2e o'main.exe";
+    const std::wstring resourcePackage = downloads + L"pelbo e2e o'resource.exe";
+    const std::wstring journal = e2e::TempFolder(L"pelbo-e2e-upgrade") + L"\\journal.txt";
     ASSERT_TRUE(CopyFileW(InstallerFile(L"1.0.0.2").c_str(), mainPackage.c_str(), FALSE));
     ASSERT_TRUE(CopyFileW((e2e::ExecutableFolder() + L"..\\..\\packages\\updatepkg.exe").c_str(),
                           resourcePackage.c_str(), FALSE));
@@ -505,11 +519,19 @@ TEST_F(Installer, AcceptedOfferUpgradesAndRestartsTheClient) {
     e2e::SetDword(kSetupKey, L"NUM", 1);
     const std::wstring mainKey = std::wstring(kSetupKey) + L"\\main.exe";
     const std::wstring resourceKey = std::wstring(kSetupKey) + L"\\resource.exe";
+    // Recorded as the update client records a download: signed with the key the build trusts.
+    const std::wstring offered = L"1.0.0.2.Zereru";
     e2e::SetString(mainKey.c_str(), L"Path", mainPackage);
     e2e::SetString(mainKey.c_str(), L"CabID", L"7");
     e2e::SetString(mainKey.c_str(), L"Note", L"新版本");
+    e2e::SetString(mainKey.c_str(), L"Version", offered);
+    e2e::SetString(mainKey.c_str(), L"Signature",
+                   testsupport::SignWithDemoKey(mainPackage, L"7", L"main.exe", offered));
     e2e::SetString(resourceKey.c_str(), L"Path", resourcePackage);
     e2e::SetString(resourceKey.c_str(), L"CabID", L"8");
+    e2e::SetString(resourceKey.c_str(), L"Version", offered);
+    e2e::SetString(resourceKey.c_str(), L"Signature",
+                   testsupport::SignWithDemoKey(resourcePackage, L"8", L"resource.exe", offered));
     e2e::SetString(L"Software\\Orvex\\Zereru\\Upd", L"", L"1.0.0.2.Zereru");
     e2e::DeleteValue(kOtherKey, L"UpgradePopup");
 
