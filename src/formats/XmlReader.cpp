@@ -17,9 +17,6 @@ using tinyxml2::XMLAttribute;
 using tinyxml2::XMLDocument;
 using tinyxml2::XMLNode;
 
-// Path evaluation visits at most this many nodes; "//*//*//*" on a large document
-// would otherwise take time that grows with a power of its size.
-constexpr std::size_t kPathBudget = 1u << 20;
 // Each character of a path is at most one level of recursion; keep that far from the
 // stack's end.
 constexpr std::size_t kMaxPathLength = 1024;
@@ -69,7 +66,7 @@ XmlReader::TiSimpleXPath::~TiSimpleXPath() = default;
 
 void XmlReader::TiSimpleXPath::Evaluate(const std::string& path) {
     if (!m_document || path.size() > kMaxPathLength) return;
-    m_budget = kPathBudget;
+    m_budget = kMaxPathSteps;
     Step(m_document, path, 0, false);
 }
 

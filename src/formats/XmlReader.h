@@ -37,6 +37,10 @@ public:
     static constexpr int kAttribute = 6;
 
     static constexpr std::size_t kMaxDocumentBytes = 8u << 20;
+    // A path evaluation visits at most this many nodes (so it finds at most as many);
+    // "//*//*//*" on a deep document would otherwise take time and memory that grow with
+    // a power of its depth.
+    static constexpr std::size_t kMaxPathSteps = 1u << 20;
 
     class TiSimpleXPath {
     public:

@@ -224,6 +224,23 @@ TEST(XmlReader, HostileDocumentsEndInAHandledFailure) {
     EXPECT_FALSE(large.Read());
 }
 
+TEST(XmlReader, DescendantWildcardsOnADeepDocumentFindNoMoreThanTheBound) {
+    // A small document nested 50 deep: five descendant steps have C(50, 5), over two
+    // million, ways through it; unbounded, each is a match and time and memory follow.
+    std::wstring deep;
+    for (int i = 0; i < 50; ++i) deep += L"<e>";
+    for (int i = 0; i < 50; ++i) deep += L"</e>";
+    XmlReader reader;
+    ASSERT_TRUE(reader.LoadXml(deep));
+    ASSERT_TRUE(reader.SelectFirst(L"//*//*//*//*//*"));
+    std::size_t found = 1;
+    while (reader.SelectNext()) ++found;
+    EXPECT_LE(found, XmlReader::kMaxPathSteps);
+    // The reader is still usable afterwards.
+    EXPECT_TRUE(reader.SelectFirst(L"/e/e/e"));
+    EXPECT_EQ(reader.Depth(), 2);
+}
+
 TEST(XmlReader, PathsWithManyWildcardsStopAfterBoundedWork) {
     std::wstring wide = L"<r>";
     for (int i = 0; i < 60; ++i) {
