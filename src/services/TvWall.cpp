@@ -33,8 +33,27 @@ std::wstring ReadModuleText(const wchar_t* text, const wchar_t* buffer, std::siz
     return std::wstring(text, length);
 }
 
-CTVWall::CTVWall(ProgrammeModuleLoader loader, GuideAddressHandOver handOver)
-    : m_loader(std::move(loader)), m_handOver(std::move(handOver)) {}
+namespace {
+
+class SteadyClock final : public IPollerClock {
+public:
+    Clock::time_point Now() override { return Clock::now(); }
+    void WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& wake,
+                   Clock::time_point deadline) override {
+        wake.wait_until(lock, deadline);
+    }
+};
+
+}  // namespace
+
+IPollerClock& SteadyPollerClock() {
+    // Never destroyed: a poller thread may outlive static destruction.
+    static SteadyClock* clock = new SteadyClock;
+    return *clock;
+}
+
+CTVWall::CTVWall(ProgrammeModuleLoader loader, GuideAddressHandOver handOver, IPollerClock& clock)
+    : m_loader(std::move(loader)), m_handOver(std::move(handOver)), m_clock(clock) {}
 
 CTVWall::~CTVWall() = default;
 
@@ -45,7 +64,7 @@ void CTVWall::RunPolling() {
         m_requests.clear();
         return;
     }
-    m_nextFetch = Clock::now();  // the first fetch at once
+    m_nextFetch = m_clock.Now();  // the first fetch at once
     std::unique_lock<std::mutex> lock(m_lock);
     while (!m_stop) {
         if (!m_requests.empty()) {
@@ -54,12 +73,12 @@ void CTVWall::RunPolling() {
             lock.unlock();
             Carry(request);
             lock.lock();
-        } else if (Clock::now() >= m_nextFetch) {
+        } else if (m_clock.Now() >= m_nextFetch) {
             lock.unlock();
             LoopFetch();
             lock.lock();
         } else {
-            m_wake.wait_until(lock, m_nextFetch);
+            m_clock.WaitUntil(lock, m_wake, m_nextFetch);
         }
     }
     m_requests.clear();
@@ -140,7 +159,7 @@ void CTVWall::LoopFetch() {
     std::optional<EpgFetch> fetch = m_module->GetEpgInfo(m_interval);
     if (!fetch) {
         // Nothing to poll: the loop only waits for guide commands and the stop.
-        m_nextFetch = Clock::now() + std::chrono::seconds(kLongestIntervalSeconds);
+        m_nextFetch = m_clock.Now() + std::chrono::seconds(kLongestIntervalSeconds);
         return;
     }
     ScheduleAfter(fetch->interval);
@@ -159,7 +178,7 @@ void CTVWall::SingleFetch() {
 
 void CTVWall::ScheduleAfter(std::int32_t intervalSeconds) {
     m_interval = EffectiveInterval(intervalSeconds);
-    m_nextFetch = Clock::now() + std::chrono::seconds(m_interval);
+    m_nextFetch = m_clock.Now() + std::chrono::seconds(m_interval);
 }
 
 }  // namespace services

@@ -82,11 +82,28 @@ private:
 std::wstring ReadModuleText(const wchar_t* text, const wchar_t* buffer, std::size_t capacity,
                             std::size_t maxReplacedUnits);
 
-class CTVWall final : public player::ITvWallPoller {
+// The poller's time: what time it is, and the wait for the next fetch, which a guide
+// command or the stop cuts short by notifying `wake`.
+class IPollerClock {
 public:
     using Clock = std::chrono::steady_clock;
+    virtual ~IPollerClock() = default;
+    virtual Clock::time_point Now() = 0;
+    // Waits on `wake` (with `lock` held) until `deadline` or a notification; may return
+    // early, so the caller looks at the time again.
+    virtual void WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& wake,
+                           Clock::time_point deadline) = 0;
+};
 
-    CTVWall(ProgrammeModuleLoader loader, GuideAddressHandOver handOver);
+// The steady clock of the machine.
+IPollerClock& SteadyPollerClock();
+
+class CTVWall final : public player::ITvWallPoller {
+public:
+    using Clock = IPollerClock::Clock;
+
+    CTVWall(ProgrammeModuleLoader loader, GuideAddressHandOver handOver,
+            IPollerClock& clock = SteadyPollerClock());
     ~CTVWall() override;
     CTVWall(const CTVWall&) = delete;
     CTVWall& operator=(const CTVWall&) = delete;
@@ -121,6 +138,7 @@ private:
 
     ProgrammeModuleLoader m_loader;
     GuideAddressHandOver m_handOver;
+    IPollerClock& m_clock;
     std::unique_ptr<IProgrammeModule> m_module;  // the poller thread's alone
 
     std::atomic<bool> m_running{true};

@@ -165,13 +165,15 @@ private:
 // A poller on a thread of its own, as the main window runs it.
 class PollerRun {
 public:
-    explicit PollerRun(const ModuleScript& script, bool loads = true)
+    explicit PollerRun(const ModuleScript& script, bool loads = true,
+                       IPollerClock& clock = SteadyPollerClock())
         : poller(
               [this, script, loads]() -> std::unique_ptr<IProgrammeModule> {
                   if (!loads) return nullptr;
                   return std::make_unique<FakeModule>(log, script);
               },
-              [this](std::wstring text, bool offer) { log.HandOver(std::move(text), offer); }) {
+              [this](std::wstring text, bool offer) { log.HandOver(std::move(text), offer); },
+              clock) {
         ended = std::async(std::launch::async, [this] {
             pollerThread = std::this_thread::get_id();
             poller.RunPolling();
@@ -246,6 +248,63 @@ TEST(TvWallPoller, AnIntervalOfZeroWaitsASecondBeforeTheNextFetch) {
     const std::vector<std::string> what = run.log.What();
     EXPECT_EQ(what[1], "GetEpgInfo 10");
     EXPECT_EQ(what[2], "GetEpgInfo 1");
+}
+
+// A clock that stands still until the test moves it. The poller's waits on it return on a
+// notification or after a short real slice, so the poller looks at this clock again and
+// again without its time passing.
+class ManualClock final : public IPollerClock {
+public:
+    Clock::time_point Now() override {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_now;
+    }
+    void WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& wake,
+                   Clock::time_point) override {
+        m_waits.fetch_add(1);
+        wake.wait_for(lock, std::chrono::milliseconds(2));
+    }
+    void Advance(Clock::duration by) {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_now += by;
+    }
+    int Waits() const { return m_waits.load(); }
+
+private:
+    std::mutex m_lock;
+    Clock::time_point m_now{};
+    std::atomic<int> m_waits{0};
+};
+
+// Polls a condition that other threads make true; false when it has not after 30 s.
+template <typename Condition>
+bool Eventually(Condition condition) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > give_up) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+TEST(TvWallPoller, AnIntervalOfZeroIsWaitedAsAWholeSecondOfTheClock) {
+    ManualClock clock;
+    ModuleScript script;
+    script.interval = 0;
+    PollerRun run(script, true, clock);
+    // After the first fetch the poller waits: it neither fetches again nor spins.
+    ASSERT_TRUE(Eventually([&] { return clock.Waits() >= 1 || run.log.What().size() > 2; }));
+    const std::vector<std::string> first = {"InitialDownload SPORT", "GetEpgInfo 10"};
+    EXPECT_EQ(run.log.What(), first);
+
+    clock.Advance(std::chrono::milliseconds(999));
+    const int seen = clock.Waits();
+    ASSERT_TRUE(Eventually([&] { return clock.Waits() >= seen + 2 || run.log.What().size() > 2; }));
+    EXPECT_EQ(run.log.What(), first) << "no fetch before the second is over";
+
+    clock.Advance(std::chrono::milliseconds(1));
+    ASSERT_TRUE(Eventually([&] { return run.log.What().size() >= 3; }));
+    EXPECT_EQ(run.log.What()[2], "GetEpgInfo 1");
 }
 
 TEST(TvWallPoller, AModuleThatHangsHoldsUpNeitherTheCommandsNorTheStop) {
