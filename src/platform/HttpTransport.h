@@ -20,14 +20,14 @@ constexpr uint32_t kNetNoConnection = 2250;
 
 // One request to a host (the form POST of the update service, the GET of the reports).
 struct HttpRequest {
-    std::wstring agent;            // "QuenzClient", "PostParam"
-    std::wstring host;             // host name only
-    uint16_t port = 0;             // 0: the scheme's default port
-    bool secure = false;           // HTTPS, unknown certificate authorities accepted
-    std::wstring verb;             // "POST", "GET"
-    std::wstring path;             // object path with its query, starting with "/"
-    std::wstring headers;          // extra header lines, each ended by CR LF
-    std::string body;              // bytes sent as they stand
+    std::wstring agent;    // "QuenzClient", "PostParam"
+    std::wstring host;     // host name only
+    uint16_t port = 0;     // 0: the scheme's default port
+    bool secure = false;   // HTTPS, unknown certificate authorities accepted
+    std::wstring verb;     // "POST", "GET"
+    std::wstring path;     // object path with its query, starting with "/"
+    std::wstring headers;  // extra header lines, each ended by CR LF
+    std::string body;      // bytes sent as they stand
 };
 
 // An open reply: its headers have arrived, its body is read in pieces.
@@ -41,6 +41,8 @@ public:
     // The Content-Length header; false with the platform error (kNetHeaderNotFound when
     // the reply has none).
     virtual bool ContentLength(uint32_t* length, uint32_t* error) = 0;
+    // The value of a reply header ("ETag", "Content-Range"); empty when the reply has none.
+    virtual std::wstring Header(const std::wstring& name) = 0;
     // True for an HTTP reply; false for another scheme's (a file or FTP address).
     virtual bool IsHttp() = 0;
     // Bytes that can be read at once without waiting (for replies that are not HTTP).
@@ -62,10 +64,8 @@ public:
                                              int* step = nullptr) = 0;
     // Opens an address (GET, no cache) with extra header lines (for example "Range:
     // bytes=N-" and CR LF). Null with the platform error when it fails.
-    virtual std::unique_ptr<IHttpReply> OpenUrl(const std::wstring& agent,
-                                                const std::wstring& url,
-                                                const std::wstring& headers,
-                                                uint32_t* error) = 0;
+    virtual std::unique_ptr<IHttpReply> OpenUrl(const std::wstring& agent, const std::wstring& url,
+                                                const std::wstring& headers, uint32_t* error) = 0;
     // Whether the host of an address can be reached: 0, or the platform error
     // (kNetNoConnection when the machine has no network connection).
     virtual uint32_t CheckConnection(const std::wstring& url) = 0;

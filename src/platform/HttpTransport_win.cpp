@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <wininet.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/Handle_win.h"
@@ -44,6 +45,22 @@ public:
     }
     bool ContentLength(uint32_t* length, uint32_t* error) override {
         return QueryNumber(HTTP_QUERY_CONTENT_LENGTH, length, error);
+    }
+    std::wstring Header(const std::wstring& name) override {
+        // HTTP_QUERY_CUSTOM takes the header's name in the buffer and puts its value there.
+        std::vector<wchar_t> buffer(name.begin(), name.end());
+        buffer.resize(std::max<std::size_t>(buffer.size() + 1, 256), L'\0');
+        DWORD size = static_cast<DWORD>(buffer.size() * sizeof(wchar_t));
+        if (HttpQueryInfoW(m_request.Get(), HTTP_QUERY_CUSTOM, buffer.data(), &size, nullptr)) {
+            return std::wstring(buffer.data(), size / sizeof(wchar_t));
+        }
+        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || size > 64 * 1024) return {};
+        std::vector<wchar_t> larger(size / sizeof(wchar_t) + 1, L'\0');
+        std::copy(name.begin(), name.end(), larger.begin());
+        if (!HttpQueryInfoW(m_request.Get(), HTTP_QUERY_CUSTOM, larger.data(), &size, nullptr)) {
+            return {};
+        }
+        return std::wstring(larger.data(), size / sizeof(wchar_t));
     }
     bool IsHttp() override {
         DWORD type = 0;

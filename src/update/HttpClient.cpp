@@ -30,13 +30,28 @@ bool IsUnreservedAscii(unsigned char c) {
            c == '.' || c == '_' || c == '~';
 }
 
-void ReplaceAllResuming(std::wstring& text, const std::wstring& entity, wchar_t character) {
-    std::size_t pos = text.find(entity);
-    while (pos != std::wstring::npos) {
-        text.replace(pos, entity.size(), 1, character);
-        // The next search starts at the replacement itself, so "&amp;amp;" ends as "&".
-        pos = text.find(entity, pos);
+// One pass: every `entity` becomes `character`, the search going on from the replacement
+// itself (so "&amp;amp;" ends as "&"). The text is copied once, so a reply full of
+// entities costs time in proportion to its length.
+std::wstring ReplaceAllResuming(const std::wstring& text, const std::wstring& entity,
+                                wchar_t character) {
+    std::wstring out;
+    out.reserve(text.size());
+    std::size_t from = 0;
+    for (std::size_t pos = text.find(entity); pos != std::wstring::npos;
+         pos = text.find(entity, from)) {
+        out.append(text, from, pos - from);
+        from = pos + entity.size();
+        // The replacement starts a new match when it is the entity's first character and
+        // the rest of the entity follows it.
+        while (character == entity[0] &&
+               text.compare(from, entity.size() - 1, entity, 1, std::wstring::npos) == 0) {
+            from += entity.size() - 1;
+        }
+        out += character;
     }
+    out.append(text, from, std::wstring::npos);
+    return out;
 }
 
 }  // namespace
@@ -83,12 +98,11 @@ std::wstring HttpClient::BuildHeaderBlock(std::size_t contentLength) const {
 }
 
 std::wstring HttpClient::UnescapeEntities(std::wstring text) {
-    ReplaceAllResuming(text, L"&lt;", L'<');
-    ReplaceAllResuming(text, L"&gt;", L'>');
-    ReplaceAllResuming(text, L"&quot;", L'"');
-    ReplaceAllResuming(text, L"&nbsp;", L' ');
-    ReplaceAllResuming(text, L"&amp;", L'&');
-    return text;
+    text = ReplaceAllResuming(text, L"&lt;", L'<');
+    text = ReplaceAllResuming(text, L"&gt;", L'>');
+    text = ReplaceAllResuming(text, L"&quot;", L'"');
+    text = ReplaceAllResuming(text, L"&nbsp;", L' ');
+    return ReplaceAllResuming(text, L"&amp;", L'&');
 }
 
 bool HttpClient::LookupErrorText(uint32_t code, std::wstring* text) const {

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "platform/Text.h"
+#include "update/DownloadResume.h"
 #include "update/ReleaseVersion.h"
+#include "update/Sha256.h"
 #include "update/UpdateFolder.h"
 #include "update/UpdateManager.h"
 #include "update/UpdateRegistry.h"
@@ -17,11 +19,48 @@ namespace {
 constexpr uint32_t kStatusOk = 200;
 constexpr uint32_t kStatusPartial = 206;
 constexpr uint32_t kStatusRangeNotSatisfiable = 416;
+// The platform's "file too large" error: a package beyond what the counts can hold.
+constexpr uint32_t kErrorFileTooLarge = 223;
 
 std::wstring ParentFolder(const std::wstring& path) {
     std::size_t slash = path.rfind(L'\\');
     return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
 }
+
+// Feeds the first `size` bytes of the file to the hash (a resume continues a digest of
+// what is on disk); false when the file cannot give them.
+bool HashFilePrefix(platform::IFile& file, uint32_t size, Sha256* hash) {
+    if (!file.Seek(0)) return false;
+    std::vector<uint8_t> buffer(64 * 1024);
+    uint32_t left = size;
+    while (left > 0) {
+        uint32_t read = 0;
+        const uint32_t want = left < buffer.size() ? left : static_cast<uint32_t>(buffer.size());
+        if (!file.Read(buffer.data(), want, &read) || read == 0) return false;
+        hash->Update(buffer.data(), read);
+        left -= read;
+    }
+    return true;
+}
+
+// "UpdFileBytes" after every chunk: the name and the value's bytes are made once, so
+// that a write costs the registry call alone.
+class ProgressRecord {
+public:
+    explicit ProgressRecord(UpdateKey& key) : m_key(key) {}
+    void Write(uint32_t bytes) {
+        m_data[0] = static_cast<uint8_t>(bytes);
+        m_data[1] = static_cast<uint8_t>(bytes >> 8);
+        m_data[2] = static_cast<uint8_t>(bytes >> 16);
+        m_data[3] = static_cast<uint8_t>(bytes >> 24);
+        m_key.SetRaw(m_name, platform::kRegDword, m_data);
+    }
+
+private:
+    UpdateKey& m_key;
+    const std::wstring m_name = L"UpdFileBytes";
+    std::vector<uint8_t> m_data = std::vector<uint8_t>(4);
+};
 
 }  // namespace
 
@@ -102,9 +141,12 @@ void UpdateManager::StartUpdateCheck(bool recheck) {
     m_recheck = recheck;
     bool pending = false;
     if (!CheckForUpdates(&pending) || !pending) return;
-    UpdateKey pendingKey(m_services.config.Services().registry);
-    if (pendingKey.Create(PendingKey())) pendingKey.SetString(L"", m_offeredVersion);
-    pendingKey.Close();
+    // A failed exchange leaves the offered version of the last good one, which the offer
+    // and the updater's " /ver=" still need.
+    if (!m_offeredVersion.empty()) {
+        UpdateKey pendingKey(m_services.config.Services().registry);
+        if (pendingKey.Create(PendingKey())) pendingKey.SetString(L"", m_offeredVersion);
+    }
     std::lock_guard<std::mutex> hold(m_threadLock);
     if (m_stop) return;
     RunThread(&m_downloadThread, [this] { DownloadThread(); });
@@ -140,11 +182,16 @@ uint32_t UpdateManager::QueryRemoteSize(const std::wstring& link, uint32_t* size
     } else if (!reply->BytesAvailable(size, &error)) {
         return error;
     }
+    if (*size > kMaxPackageBytes) {
+        *size = 0;
+        return kErrorFileTooLarge;
+    }
     return 0;
 }
 
 bool UpdateManager::DownloadFile(UpdateEntry& entry) {
     if (entry.link.empty() || entry.fileName.empty() || entry.name.empty()) return false;
+    if (entry.totalSize > kMaxPackageBytes) return false;
     platform::IDownloadFiles& files = m_services.files;
     const std::wstring partial = entry.fileName + L".tmp";
     std::wstring folder = ParentFolder(partial);
@@ -153,35 +200,59 @@ bool UpdateManager::DownloadFile(UpdateEntry& entry) {
     bool existed = false;
     std::unique_ptr<platform::IFile> file = files.OpenReadWrite(partial, &existed);
     if (!file) return false;
+    UpdateKey sub(m_services.config.Services().registry);
+    if (!sub.Create(PendingKey() + L"\\" + entry.name)) return false;
+    ProgressRecord progress(sub);
+
     // Resume from what the file really holds: a record ahead of the file would leave a
-    // hole of zeros in the package.
+    // hole of zeros in the package. Without the validator of the transfer that began it
+    // nothing tells whether the server still has the same file: begin again.
     uint32_t offset = 0;
-    if (existed && entry.downloaded > 0) {
+    if (existed && entry.downloaded > 0 && !entry.validator.empty()) {
         uint64_t size = file->Size();
         offset = size < entry.downloaded ? static_cast<uint32_t>(size) : entry.downloaded;
     }
 
+    // A hash of what is written, so that the file is not read a second time to check it
+    // against the named digest or the release's signature.
+    const bool hashing = !entry.sha256.empty() || m_verifier->HasKey();
+    Sha256 hash;
+    bool complete = false;
+    if (offset > 0 && offset == entry.totalSize) {
+        // An earlier run ended between the last byte and the record: the file is whole
+        // when it has the size and the digest the service names.
+        if (!hashing || (HashFilePrefix(*file, offset, &hash) &&
+                         (entry.sha256.empty() || Sha256(hash).FinishHex() == entry.sha256))) {
+            complete = true;
+        } else {
+            offset = 0;
+            hash = Sha256();
+        }
+    }
+
     uint32_t error = 0;
     std::unique_ptr<platform::IHttpReply> reply;
-    if (offset > 0) {
+    if (!complete && offset > 0) {
         reply = m_services.transport.OpenUrl(HttpClient::kPostAgent, entry.link,
-                                             L"Range: bytes=" + std::to_wstring(offset) + L"-\r\n",
-                                             &error);
+                                             ResumeHeaders(offset, entry.validator), &error);
         if (!reply) return false;
         uint32_t status = 0;
         bool http = reply->IsHttp();
         if (http && !reply->Status(&status, &error)) return false;
-        if (http && status == kStatusRangeNotSatisfiable) {
-            // The file on record is at least as long as the remote one: fetch it anew.
+        if (!http || status == kStatusOk) {
+            offset = 0;  // the whole (perhaps changed) file comes again
+        } else if (status == kStatusRangeNotSatisfiable ||
+                   (status == kStatusPartial &&
+                    !ContentRangeContinues(reply->Header(L"Content-Range"), offset,
+                                           entry.totalSize))) {
+            // Nothing after our bytes, or bytes from elsewhere in the file: fetch it anew.
             reply.reset();
             offset = 0;
-        } else if (!http || status == kStatusOk) {
-            offset = 0;  // the whole file comes again
         } else if (status != kStatusPartial) {
             return false;
         }
     }
-    if (!reply) {
+    if (!complete && !reply) {
         reply = m_services.transport.OpenUrl(HttpClient::kPostAgent, entry.link, L"", &error);
         if (!reply) return false;
         uint32_t status = kStatusOk;
@@ -189,45 +260,60 @@ bool UpdateManager::DownloadFile(UpdateEntry& entry) {
             return false;
         }
     }
-    if (!file->Seek(offset)) return false;
-    if (offset == 0 && !file->Truncate()) return false;
+    if (!complete && offset == 0) {
+        // A new transfer: its validator is what a later resume must match.
+        entry.validator = reply->IsHttp() ? ChooseValidator(reply->Header(L"ETag"),
+                                                            reply->Header(L"Last-Modified"))
+                                          : std::wstring();
+        progress.Write(0);
+        if (entry.validator.empty()) {
+            sub.DeleteValue(L"UpdFileValidator");
+        } else {
+            sub.SetString(L"UpdFileValidator", entry.validator);
+        }
+        hash = Sha256();
+    } else if (!complete && hashing && !HashFilePrefix(*file, offset, &hash)) {
+        return false;
+    }
+    // Bytes after the resume offset belong to no record: cut them off.
+    if (!file->Seek(offset) || !file->Truncate()) return false;
     entry.downloaded = offset;
+    progress.Write(entry.downloaded);
 
-    UpdateKey sub(m_services.config.Services().registry);
-    if (!sub.Create(PendingKey() + L"\\" + entry.name)) return false;
-    sub.SetDword(L"UpdFileBytes", entry.downloaded);
-
-    bool complete = false;
     int emptyReads = 0;
-    std::vector<uint8_t> chunk(kChunk);
-    while (!m_stop) {
+    uint8_t chunk[kChunk];
+    while (!complete && !m_stop) {
         uint32_t read = 0;
-        if (!reply->Read(chunk.data(), kChunk, &read, &error)) break;
+        if (!reply->Read(chunk, kChunk, &read, &error)) break;
         if (read > 0) {
             emptyReads = 0;
-            if (!file->Write(chunk.data(), read)) break;
+            if (!file->Write(chunk, read)) break;
+            if (hashing) hash.Update(chunk, read);
             entry.downloaded += read;
-            sub.SetDword(L"UpdFileBytes", entry.downloaded);
+            progress.Write(entry.downloaded);
+            // More than the server announced: not the file that was sized. Stop here; the
+            // record of the download throws it away.
+            if (entry.downloaded > entry.totalSize) complete = true;
         } else if (entry.downloaded >= entry.totalSize) {
             complete = true;
-            break;
         } else if (++emptyReads >= kMaxEmptyReads) {
             break;  // the transfer ended early; the next check resumes it
         }
-        std::this_thread::yield();
+        if (!complete) std::this_thread::yield();
     }
     sub.Close();
     file.reset();
     reply.reset();
     if (!complete) return false;
 
-    if (!VerifyDownload(entry, partial)) {
+    if (!VerifyDownload(entry, hashing ? hash.FinishHex() : std::wstring())) {
         // Not the package the service named: drop it and fetch it anew next time.
         files.DeleteFile(partial);
         entry.downloaded = 0;
         UpdateKey again(m_services.config.Services().registry);
         if (again.Open(PendingKey() + L"\\" + entry.name, platform::RegAccess::AllAccess)) {
             again.SetDword(L"UpdFileBytes", 0);
+            again.DeleteValue(L"UpdFileValidator");
         }
         return false;
     }
@@ -266,15 +352,13 @@ void UpdateManager::ForgetDownload(const UpdateEntry& entry) {
     }
 }
 
-bool UpdateManager::VerifyDownload(const UpdateEntry& entry, const std::wstring& path) {
+bool UpdateManager::VerifyDownload(const UpdateEntry& entry, const std::wstring& digest) {
     if (entry.hasExpectedSize && entry.downloaded != entry.expectedSize) return false;
-    const bool signedOnly = m_verifier->HasKey();
-    if (entry.sha256.empty() && !signedOnly) return true;
+    if (!entry.sha256.empty() && digest != entry.sha256) return false;
+    if (!m_verifier->HasKey()) return true;
     PackageFacts facts;
-    if (!HashFile(m_services.files, path, &facts.sha256, &facts.size)) return false;
-    if (facts.size != entry.downloaded) return false;
-    if (!entry.sha256.empty() && facts.sha256 != entry.sha256) return false;
-    if (!signedOnly) return true;
+    facts.sha256 = digest;
+    facts.size = entry.downloaded;
     facts.id = entry.id;
     facts.name = entry.name;
     facts.version = entry.version;

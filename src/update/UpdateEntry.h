@@ -13,6 +13,9 @@ struct UpdateEntry {
     std::wstring name;        // component name, also the name of its registry subkeys
     std::wstring link;        // address of the file
     std::wstring fileName;    // full local path; empty until the download list names it
+    // The ETag or Last-Modified date of the transfer that began the partial file; a
+    // resume asks for the rest only of that same file.
+    std::wstring validator;
     // What the finished file must be, when the service says so: its SHA-256 (64 lower-case
     // hexadecimal digits) and its size in bytes.
     std::wstring sha256;

@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "formats/XmlReader.h"
+#include "platform/Text.h"
+#include "update/DownloadResume.h"
 #include "update/ReleaseVersion.h"
 #include "update/UpdateRegistry.h"
 
@@ -35,6 +37,10 @@ long DecimalValue(const std::wstring& text) {
     if (negative) value = -value;
     if (value > 0x7fffffffLL) value = 0x7fffffffLL;
     return static_cast<long>(value);
+}
+
+bool FitsUnits(const std::wstring& text, std::size_t units) {
+    return platform::ToUtf16(text).size() <= units;
 }
 
 bool IsSha256Text(const std::wstring& text) {
@@ -180,6 +186,13 @@ uint32_t UpdateManager::ParseUpdateReply(const std::wstring& reply) {
             if (entry.name.empty() || entry.name.find(L'\\') != std::wstring::npos) {
                 usable = false;
             }
+            // What the pending-download record could not give back whole would be lost
+            // between runs (and its partial file with it): such an entry is refused.
+            if (!FitsUnits(entry.id, kMaxIdUnits) || !FitsUnits(entry.name, kMaxNameUnits) ||
+                !FitsUnits(entry.link, kMaxPathUnits)) {
+                usable = false;
+            }
+            if (entry.hasExpectedSize && entry.expectedSize > kMaxPackageBytes) usable = false;
             if (usable) m_entries.push_back(std::move(entry));
         }
         reader.SkipTo(siblingDepth);
@@ -193,7 +206,9 @@ std::vector<UpdateEntry> UpdateManager::LoadPendingDownloads() {
     UpdateKey pending(registry);
     if (!pending.Create(PendingKey())) return entries;
     std::wstring name;
-    for (uint32_t index = 0; pending.SubKey(index, &name); ++index) {
+    bool tooLong = false;
+    for (uint32_t index = 0; pending.SubKey(index, &name, &tooLong); ++index) {
+        if (tooLong) continue;
         UpdateKey sub(registry);
         if (!sub.Open(PendingKey() + L"\\" + name, platform::RegAccess::AllAccess)) continue;
         UpdateEntry entry;
@@ -202,6 +217,8 @@ std::vector<UpdateEntry> UpdateManager::LoadPendingDownloads() {
         entry.link = sub.String(L"UpdFileLink", kPathBytes).value_or(L"");
         entry.fileName = sub.String(L"UpdFileName", kPathBytes).value_or(L"");
         entry.downloaded = sub.Dword(L"UpdFileBytes").value_or(0);
+        std::wstring validator = sub.String(L"UpdFileValidator", kPathBytes).value_or(L"");
+        if (IsUsableValidator(validator)) entry.validator = std::move(validator);
         std::wstring digest = sub.String(L"UpdFileSha256", kIdBytes * 3).value_or(L"");
         if (IsSha256Text(digest)) entry.sha256 = Fold(digest);
         if (auto size = sub.Dword(L"UpdFileSize")) {
@@ -223,7 +240,9 @@ std::vector<UpdateEntry> UpdateManager::LoadInstalledPackages() {
     UpdateKey installed(registry);
     if (!installed.Create(InstalledKey())) return entries;
     std::wstring name;
-    for (uint32_t index = 0; installed.SubKey(index, &name); ++index) {
+    bool tooLong = false;
+    for (uint32_t index = 0; installed.SubKey(index, &name, &tooLong); ++index) {
+        if (tooLong) continue;
         UpdateKey sub(registry);
         if (!sub.Open(InstalledKey() + L"\\" + name, platform::RegAccess::AllAccess)) continue;
         UpdateEntry entry;
@@ -288,6 +307,11 @@ void UpdateManager::SaveDownloadList() {
         }
         sub.SetString(L"UpdFileName", entry.fileName);
         sub.SetDword(L"UpdFileBytes", entry.downloaded);
+        if (entry.validator.empty()) {
+            sub.DeleteValue(L"UpdFileValidator");
+        } else {
+            sub.SetString(L"UpdFileValidator", entry.validator);
+        }
         if (!entry.sha256.empty()) sub.SetString(L"UpdFileSha256", entry.sha256);
         if (entry.hasExpectedSize) sub.SetDword(L"UpdFileSize", entry.expectedSize);
         if (!entry.signature.empty()) sub.SetString(L"UpdSignature", entry.signature);
@@ -334,6 +358,7 @@ bool UpdateManager::CheckForUpdates(bool* pendingOut) {
         } else if (SameText(same->id, old.id)) {
             same->fileName = old.fileName;
             same->downloaded = old.downloaded;
+            same->validator = old.validator;
         } else {
             // A stale download of another package at the same address.
             m_services.files.DeleteFile(old.fileName);

@@ -142,7 +142,9 @@ public:
     std::wstring DownloadFolder();
 
 private:
-    bool VerifyDownload(const UpdateEntry& entry, const std::wstring& path);
+    // Whether a finished download is the package the service named and, with a key, the
+    // release signed: `digest` is the SHA-256 computed while its bytes arrived.
+    bool VerifyDownload(const UpdateEntry& entry, const std::wstring& digest);
     // Whether an entry may be downloaded: a version newer than the installed one and, with
     // a key, a valid signature of what the service says about the package.
     bool MayDownload(const UpdateEntry& entry);

@@ -54,8 +54,20 @@ bool UpdateKey::SetDword(const std::wstring& name, uint32_t value) {
     return m_key && m_registry.SetValue(m_key, name, platform::kRegDword, data) == kRegOk;
 }
 
-bool UpdateKey::SubKey(uint32_t index, std::wstring* name) const {
-    return m_key && m_registry.EnumSubKey(m_key, index, kSubKeyNameUnits, name) == kRegOk;
+bool UpdateKey::DeleteValue(const std::wstring& name) {
+    return m_key && m_registry.DeleteValue(m_key, name) == kRegOk;
+}
+
+bool UpdateKey::SubKey(uint32_t index, std::wstring* name, bool* tooLong) const {
+    *tooLong = false;
+    if (!m_key) return false;
+    const platform::RegStatus status = m_registry.EnumSubKey(m_key, index, kSubKeyNameUnits, name);
+    if (status == platform::kRegMoreData) {
+        name->clear();
+        *tooLong = true;
+        return true;
+    }
+    return status == kRegOk;
 }
 
 }  // namespace update

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/Registry.h"
 
@@ -16,6 +17,11 @@ constexpr std::size_t kIdBytes = 64;
 constexpr std::size_t kPathBytes = 520;
 constexpr std::size_t kVersionInfoBytes = 32;
 constexpr std::size_t kSubKeyNameUnits = 64;
+// The longest id and name (in UTF-16 units) an entry of the reply may have: what the
+// pending-download record can give back. Longer ones are refused when the reply is read.
+constexpr std::size_t kMaxIdUnits = kIdBytes / 2 - 1;
+constexpr std::size_t kMaxNameUnits = kSubKeyNameUnits - 1;
+constexpr std::size_t kMaxPathUnits = kPathBytes / 2 - 1;
 
 class UpdateKey {
 public:
@@ -34,8 +40,15 @@ public:
     std::optional<uint32_t> Dword(const std::wstring& name) const;
     bool SetString(const std::wstring& name, const std::wstring& value);
     bool SetDword(const std::wstring& name, uint32_t value);
-    // The subkey at `index`; false when the enumeration ends or fails.
-    bool SubKey(uint32_t index, std::wstring* name) const;
+    bool DeleteValue(const std::wstring& name);
+    // Writes prepared bytes as they stand (no conversion, no allocation).
+    bool SetRaw(const std::wstring& name, uint32_t type, const std::vector<uint8_t>& data) {
+        return m_key && m_registry.SetValue(m_key, name, type, data) == platform::kRegOk;
+    }
+    // The subkey at `index`; false when the enumeration ends or fails. A name longer than
+    // kMaxNameUnits gives true with `tooLong` set (and no name), so that a walk can step
+    // over it instead of ending there.
+    bool SubKey(uint32_t index, std::wstring* name, bool* tooLong) const;
 
 private:
     platform::IRegistry& m_registry;

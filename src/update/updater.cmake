@@ -4,6 +4,7 @@ target_sources(pelbo_portable PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/PackageSignature.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ReleaseVersion.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RecordedPackages.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DownloadResume.cpp
     ${CMAKE_CURRENT_LIST_DIR}/UpdateRegistry.cpp
     ${CMAKE_CURRENT_LIST_DIR}/UpdateService.cpp
     ${CMAKE_CURRENT_LIST_DIR}/UpdateManager.cpp
@@ -23,6 +24,7 @@ set(updater_tests
     ${CMAKE_CURRENT_LIST_DIR}/tests/Sha256_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/PackageSignature_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/UpdateSigning_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/DownloadResume_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/UpdateFolder_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/UpdateFixture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/UpdateExchange_test.cpp

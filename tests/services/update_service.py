@@ -36,9 +36,21 @@ Switches change how it answers, from the command line (--switches JSON, or
                        (and signs) the genuine package
     unsigned           the reply carries no signatures
     raw_reply          AutoUpdate2 answers this text verbatim (null: normal)
+    package_variant    a number that changes every generated package's bytes, digest,
+                       ETag and Last-Modified (a package replaced under the same link)
+    no_validators      package replies carry neither ETag nor Last-Modified
+    weak_etag          the ETag is weak (W/"..."), which cannot validate a range
+    wrong_range_start  a range is answered with 206 and the whole file, labelled
+                       "bytes 0-..." (not from the offset asked for)
+    stall_reply        AutoUpdate2 waits this many seconds before it answers (0: none)
+    stall_after        a package transfer sends this many body bytes, then holds the
+                       connection open without sending more (-1: never)
     catalogue          replaces the catalogue
     reset              back to the start-up switches
     shutdown           the service ends
+
+Packages carry a strong ETag (from their digest) and a Last-Modified date; a Range with an
+If-Range that names neither gets the whole file with 200.
 
 Every request is logged as one JSON line (method, path, range, body, form, headers) to
 --log, and kept in memory for GET /_requests. When it listens, the service writes its port
@@ -55,6 +67,7 @@ import subprocess
 import sys
 import time
 import urllib.parse
+from email.utils import formatdate
 from xml.sax.saxutils import escape
 
 import service_base
@@ -72,7 +85,14 @@ DEFAULT_SWITCHES = {
     "tamper": False,
     "unsigned": False,
     "raw_reply": None,
+    "package_variant": 0,
+    "no_validators": False,
+    "weak_etag": False,
+    "wrong_range_start": False,
+    "stall_reply": 0,
+    "stall_after": -1,
 }
+STALL_LIMIT = 600  # seconds a stalled reply is held at most
 BLOCK = 64 * 1024
 
 
@@ -103,18 +123,21 @@ def demo_catalogue(packages):
 
 
 class GeneratedContent:
-    """size deterministic bytes: a 64 KiB pseudo-random block repeated."""
+    """size deterministic bytes: a 64 KiB pseudo-random block repeated; each variant has a
+    block of its own."""
 
-    _block = None
+    _blocks = {}
 
-    def __init__(self, size):
+    def __init__(self, size, variant=0):
         self.size = size
-        if GeneratedContent._block is None:
-            parts, seed = [], b"pelbo"
+        self.variant = variant
+        if variant not in GeneratedContent._blocks:
+            parts, seed = [], b"pelbo" if variant == 0 else b"pelbo-%d" % variant
             while sum(map(len, parts)) < BLOCK:
                 seed = hashlib.sha256(seed).digest()
                 parts.append(seed)
-            GeneratedContent._block = b"".join(parts)[:BLOCK]
+            GeneratedContent._blocks[variant] = b"".join(parts)[:BLOCK]
+        self.block = GeneratedContent._blocks[variant]
 
     def read(self, start, end):
         out = bytearray()
@@ -122,7 +145,7 @@ class GeneratedContent:
         while pos < end:
             offset = pos % BLOCK
             take = min(BLOCK - offset, end - pos)
-            out += GeneratedContent._block[offset:offset + take]
+            out += self.block[offset:offset + take]
             pos += take
         return bytes(out)
 
@@ -133,6 +156,7 @@ class TamperedContent:
     def __init__(self, content):
         self.content = content
         self.size = content.size
+        self.variant = content.variant
         self.at = content.size // 2
 
     def read(self, start, end):
@@ -176,6 +200,7 @@ class FileContent:
         with open(path, "rb") as f:
             self.data = f.read()
         self.size = len(self.data)
+        self.variant = 0
 
     def read(self, start, end):
         return self.data[start:end]
@@ -216,7 +241,7 @@ class Service(service_base.ServiceState):
 
     def content(self, entry):
         if "generated" in entry:
-            return GeneratedContent(int(entry["generated"]))
+            return GeneratedContent(int(entry["generated"]), int(self.switches["package_variant"]))
         path = os.path.join(self.packages, entry["file"])
         return FileContent(path) if os.path.isfile(path) else None
 
@@ -233,11 +258,18 @@ class Service(service_base.ServiceState):
                 content = self.content(entry)
                 if content is not None and self.switches["tamper"]:
                     content = TamperedContent(content)
-                return content
-        return None
+                return entry, content
+        return None, None
+
+    def validators(self, entry, content):
+        """(ETag, Last-Modified) of a package as served now."""
+        etag = '"%s"' % self.sha256(entry, content)[:32]
+        modified = formatdate(1700000000 + 3600 * content.variant, usegmt=True)
+        return etag, modified
 
     def sha256(self, entry, content):
-        key = (self.package_path(entry), content.size)
+        key = (self.package_path(entry), content.size, content.variant,
+               isinstance(content, TamperedContent))
         if "file" in entry or key not in self.hashes:
             digest = hashlib.sha256()
             for start in range(0, content.size, 1 << 20):
@@ -330,6 +362,8 @@ class Handler(service_base.Handler):
                                     "text/html; charset=utf-8")
         if method != "AutoUpdate2" or self.command != "POST":
             return self.send_simple(500, b"Request format is invalid.")
+        if switches["stall_reply"]:
+            time.sleep(min(float(switches["stall_reply"]), STALL_LIMIT))
         if switches["raw_reply"] is not None:
             text = switches["raw_reply"]
         else:
@@ -338,14 +372,22 @@ class Handler(service_base.Handler):
 
     def package(self, name):
         switches = self.service.switches
-        content = self.service.find_package(name)
+        entry, content = self.service.find_package(name)
         if content is None:
             return self.send_simple(404, b"Not Found")
         if switches["package_status"]:
             return self.send_simple(int(switches["package_status"]), b"package failure")
         size = content.size
         start, end, status = 0, size, 200
+        etag, modified = self.service.validators(entry, content)
+        if switches["weak_etag"]:
+            etag = "W/" + etag
         requested = self.headers.get("Range")
+        if_range = self.headers.get("If-Range")
+        if requested and if_range is not None and (
+                switches["no_validators"] or if_range.strip() not in (etag, modified)
+                or if_range.startswith("W/")):
+            requested = None  # the file changed (or cannot be told): all of it again
         if requested and not switches["ignore_range"]:
             parsed = parse_range(requested, size)
             if parsed == "unsatisfiable":
@@ -357,9 +399,14 @@ class Handler(service_base.Handler):
             if parsed:
                 start, end = parsed
                 status = 206
+                if switches["wrong_range_start"]:
+                    start, end = 0, size
         self.send_response(status)
         self.send_header("Content-Type", "application/octet-stream")
         self.send_header("Accept-Ranges", "bytes")
+        if not switches["no_validators"]:
+            self.send_header("ETag", etag)
+            self.send_header("Last-Modified", modified)
         if status == 206:
             self.send_header("Content-Range", "bytes %d-%d/%d" % (start, end - 1, size))
         if switches["no_content_length"]:
@@ -370,9 +417,10 @@ class Handler(service_base.Handler):
         self.end_headers()
         if self.command == "HEAD":
             return
-        self.stream(content, start, end, int(switches["stop_after"]), int(switches["rate"]))
+        self.stream(content, start, end, int(switches["stop_after"]), int(switches["rate"]),
+                    int(switches["stall_after"]))
 
-    def stream(self, content, start, end, stop_after, rate):
+    def stream(self, content, start, end, stop_after, rate, stall_after=-1):
         sent = 0
         pos = start
         began = time.monotonic()
@@ -384,6 +432,14 @@ class Handler(service_base.Handler):
                     take = min(take, stop_after - sent)
                     if take <= 0:
                         break
+                if stall_after >= 0:
+                    take = min(take, stall_after - sent)
+                    if take <= 0:
+                        # Held open without a byte more; the service's end ends it.
+                        self.wfile.flush()
+                        time.sleep(STALL_LIMIT)
+                        self.close_connection = True
+                        return
                 self.wfile.write(content.read(pos, pos + take))
                 pos += take
                 sent += take

@@ -3,10 +3,35 @@
 #include <algorithm>
 #include <cstring>
 #include <cwctype>
+#include <functional>
+#include <optional>
 
 namespace platform {
 
 namespace {
+
+std::wstring Lower(std::wstring text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](wchar_t c) { return static_cast<wchar_t>(std::towlower(c)); });
+    return text;
+}
+
+// The value of one header line of a request's extra headers; nothing when absent.
+std::optional<std::wstring> RequestHeader(const std::wstring& headers, const std::wstring& name) {
+    const std::wstring lower = Lower(headers);
+    const std::wstring key = Lower(name) + L":";
+    for (std::size_t line = 0; line < lower.size();) {
+        std::size_t end = lower.find(L"\r\n", line);
+        if (end == std::wstring::npos) end = lower.size();
+        if (lower.compare(line, key.size(), key) == 0) {
+            std::size_t value = line + key.size();
+            while (value < end && headers[value] == L' ') ++value;
+            return headers.substr(value, end - value);
+        }
+        line = end + 2;
+    }
+    return std::nullopt;
+}
 
 class ScriptedReply final : public IHttpReply {
 public:
@@ -21,6 +46,12 @@ public:
         return true;
     }
     std::wstring StatusText() override { return m_reply.statusText; }
+    std::wstring Header(const std::wstring& name) override {
+        for (const auto& [key, value] : m_reply.headers) {
+            if (Lower(key) == Lower(name)) return value;
+        }
+        return {};
+    }
     bool ContentLength(uint32_t* length, uint32_t* error) override {
         if (!m_reply.contentLength) {
             *error = kNetHeaderNotFound;
@@ -72,9 +103,7 @@ private:
 
 // The N of a "Range: bytes=N-" line, when the headers carry one.
 std::optional<uint64_t> RangeStart(const std::wstring& headers) {
-    std::wstring lower = headers;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](wchar_t c) { return static_cast<wchar_t>(std::towlower(c)); });
+    const std::wstring lower = Lower(headers);
     const std::wstring key = L"range: bytes=";
     std::size_t at = lower.find(key);
     if (at == std::wstring::npos) return std::nullopt;
@@ -105,8 +134,12 @@ FakeHttpReply FakeHttpReply::Ok(std::string body) {
     return reply;
 }
 
-void FakeHttpTransport::AddResource(const std::wstring& url, std::string content) {
-    m_resources[url] = std::move(content);
+void FakeHttpTransport::AddResource(const std::wstring& url, std::string content,
+                                    std::wstring etag) {
+    if (etag.empty()) {
+        etag = L"\"" + std::to_wstring(std::hash<std::string>()(content)) + L"\"";
+    }
+    m_resources[url] = {std::move(content), std::move(etag)};
 }
 
 std::unique_ptr<IHttpReply> FakeHttpTransport::Answer(const FakeHttpReply& reply, uint32_t* error,
@@ -133,19 +166,28 @@ std::optional<FakeHttpReply> FakeHttpTransport::Serve(const std::wstring& url,
         }
         return std::nullopt;
     }
-    const std::string& content = it->second;
+    const std::string& content = it->second.content;
+    FakeHttpReply whole = FakeHttpReply::Ok(content);
+    whole.headers = {{L"ETag", it->second.etag}};
     std::optional<uint64_t> start = RangeStart(headers);
-    if (!start || *start == 0) return FakeHttpReply::Ok(content);
+    if (!start || *start == 0) return whole;
+    std::optional<std::wstring> ifRange = RequestHeader(headers, L"If-Range");
+    if (ifRange && *ifRange != it->second.etag) return whole;
     if (*start >= content.size()) {
         FakeHttpReply reply;
         reply.status = 416;
         reply.statusText = L"Requested Range Not Satisfiable";
         reply.contentLength = 0;
+        reply.headers = {{L"Content-Range", L"bytes */" + std::to_wstring(content.size())}};
         return reply;
     }
     FakeHttpReply reply = FakeHttpReply::Ok(content.substr(static_cast<std::size_t>(*start)));
     reply.status = 206;
     reply.statusText = L"Partial Content";
+    reply.headers = {{L"ETag", it->second.etag},
+                     {L"Content-Range", L"bytes " + std::to_wstring(*start) + L"-" +
+                                            std::to_wstring(content.size() - 1) + L"/" +
+                                            std::to_wstring(content.size())}};
     return reply;
 }
 

@@ -28,6 +28,8 @@ struct FakeHttpReply {
     // The Content-Length header; none when empty.
     std::optional<uint32_t> contentLength;
     bool isHttp = true;
+    // Further reply headers (name, value); names compare ignoring case.
+    std::vector<std::pair<std::wstring, std::wstring>> headers;
     std::string body;
     // Sizes of the pieces in which the body arrives (one read never returns more than its
     // piece); empty: as much as each read asks for. The rest comes whole after the last.
@@ -51,9 +53,12 @@ public:
 
     // Replies are handed out in the order they were scripted.
     void Script(FakeHttpReply reply) { m_script.push_back(std::move(reply)); }
-    // Serves `content` at `url` (OpenUrl, after the script): 200 with its length, 206 for
-    // "Range: bytes=N-" inside it, 416 past its end; other addresses of that host get 404.
-    void AddResource(const std::wstring& url, std::string content);
+    // Serves `content` at `url` (OpenUrl, after the script): 200 with its length and its
+    // ETag, 206 with a Content-Range for "Range: bytes=N-" inside it, 416 past its end;
+    // a range whose "If-Range" names another ETag gets the whole content with 200. Other
+    // addresses of that host get 404. An empty `etag` is made from the content; adding
+    // the address again replaces what it serves (a package changed on the server).
+    void AddResource(const std::wstring& url, std::string content, std::wstring etag = L"");
     // The error of Send and OpenUrl when nothing is scripted or served.
     void SetUnscriptedError(uint32_t error) { m_unscriptedError = error; }
     // What CheckConnection answers (0: reachable).
@@ -77,7 +82,11 @@ private:
     std::optional<FakeHttpReply> Serve(const std::wstring& url, const std::wstring& headers);
 
     std::deque<FakeHttpReply> m_script;
-    std::map<std::wstring, std::string> m_resources;
+    struct Resource {
+        std::string content;
+        std::wstring etag;
+    };
+    std::map<std::wstring, Resource> m_resources;
     uint32_t m_unscriptedError = kNetCannotConnect;
     uint32_t m_connectionResult = 0;
     std::vector<HttpRequest> m_sent;

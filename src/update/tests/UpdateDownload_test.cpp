@@ -49,13 +49,20 @@ protected:
     }
 };
 
+const std::wstring kTag = L"\"v1\"";
+
+std::wstring Resume(uint32_t offset, const std::wstring& validator = kTag) {
+    return L"Range: bytes=" + std::to_wstring(offset) + L"-\r\nIf-Range: " + validator + L"\r\n";
+}
+
 struct ResumeCase {
     const char* name;
-    std::string partial;  // content of the partial file; "-" for none
-    uint32_t recorded;    // "UpdFileBytes"
-    uint32_t status;      // of the ranged request (0: the file is served with Range)
-    std::wstring header;  // the Range header sent
-    bool restarts;        // the download starts again from 0
+    std::string partial;     // content of the partial file; "-" for none
+    uint32_t recorded;       // "UpdFileBytes"
+    std::wstring validator;  // "UpdFileValidator"
+    uint32_t status;         // of a scripted answer to the first request (0: served with Range)
+    std::wstring header;     // the extra headers of the first request
+    std::size_t requests;    // requests made in all
 };
 
 class ResumeTest : public DownloadTest, public ::testing::WithParamInterface<ResumeCase> {};
@@ -64,16 +71,21 @@ TEST_P(ResumeTest, ContinuesOrRestartsAsTheServerAnswers) {
     const ResumeCase& c = GetParam();
     const std::string content = Package(20000);
     if (c.partial != "-") m_files.PutFile(Partial(), c.partial);
-    if (c.status == 200) {
-        m_http.Script(platform::FakeHttpReply::Ok(content));
-    } else if (c.status == 416) {
-        platform::FakeHttpReply past = platform::FakeHttpReply::Ok("");
-        past.status = 416;
-        m_http.Script(past);
+    platform::FakeHttpReply scripted = platform::FakeHttpReply::Ok(content);
+    scripted.headers = {{L"ETag", kTag}};
+    if (c.status == 416) {
+        scripted = platform::FakeHttpReply::Ok("");
+        scripted.status = 416;
+    } else if (c.status == 206) {
+        // A partial reply, but of the whole file rather than from the offset asked for.
+        scripted.status = 206;
+        scripted.headers.push_back({L"Content-Range", L"bytes 0-19999/20000"});
     }
-    m_http.AddResource(kLink, content);
+    if (c.status != 0) m_http.Script(scripted);
+    m_http.AddResource(kLink, content, kTag);
 
     UpdateEntry entry = Entry(c.recorded);
+    entry.validator = c.validator;
     entry.totalSize = static_cast<uint32_t>(content.size());
     EXPECT_TRUE(m_manager->DownloadFile(entry));
     EXPECT_EQ(entry.downloaded, content.size());
@@ -82,29 +94,135 @@ TEST_P(ResumeTest, ContinuesOrRestartsAsTheServerAnswers) {
     std::vector<std::wstring> headers = RangeHeaders();
     ASSERT_FALSE(headers.empty());
     EXPECT_EQ(headers.front(), c.header);
-    if (c.restarts && !c.header.empty()) {
-        // 416 asks again without a range; 200 brings the whole file at once.
-        EXPECT_EQ(headers.size(), c.status == 416 ? 2u : 1u);
-    } else {
-        EXPECT_EQ(headers.size(), 1u);
+    EXPECT_EQ(headers.size(), c.requests);
+    if (headers.size() > 1) {
+        EXPECT_EQ(headers.back(), L"") << "asked again from the start";
     }
     EXPECT_EQ(PendingBytes(L"main.exe"), content.size());
+    EXPECT_EQ(entry.validator, kTag);
 }
 
 const std::string kFirst8192 = Package(20000).substr(0, 8192);
+const std::string kOtherFile(8192, 'o');
 
 const ResumeCase kResumeCases[] = {
-    {"PartialContentIsAppended", kFirst8192, 8192, 0, L"Range: bytes=8192-\r\n", false},
-    {"WholeFileAgainStartsFromZero", kFirst8192, 8192, 200, L"Range: bytes=8192-\r\n", true},
-    {"RangePastTheEndStartsFromZero", kFirst8192, 8192, 416, L"Range: bytes=8192-\r\n", true},
-    {"DeletedPartialStartsFromZero", "-", 8192, 0, L"", true},
-    {"PartialShorterThanTheRecordResumesWhereTheFileEnds", kFirst8192.substr(0, 5000), 8192, 0,
-     L"Range: bytes=5000-\r\n", false},
-    {"NothingRecordedStartsFromZeroOverOldBytes", std::string(30000, 'x'), 0, 0, L"", true},
+    {"PartialContentIsAppended", kFirst8192, 8192, kTag, 0, Resume(8192), 1},
+    {"WholeFileAgainStartsFromZero", kFirst8192, 8192, kTag, 200, Resume(8192), 1},
+    {"RangePastTheEndStartsFromZero", kFirst8192, 8192, kTag, 416, Resume(8192), 2},
+    {"DeletedPartialStartsFromZero", "-", 8192, kTag, 0, L"", 1},
+    {"PartialShorterThanTheRecordResumesWhereTheFileEnds", kFirst8192.substr(0, 5000), 8192, kTag,
+     0, Resume(5000), 1},
+    {"NothingRecordedStartsFromZeroOverOldBytes", std::string(30000, 'x'), 0, kTag, 0, L"", 1},
+    {"NoValidatorOnRecordStartsFromZero", kOtherFile, 8192, L"", 0, L"", 1},
+    {"ChangedFileComesWholeInsteadOfFromTheMiddle", kOtherFile, 8192, L"\"v0\"", 0,
+     Resume(8192, L"\"v0\""), 1},
+    {"PartialReplyFromAnotherOffsetStartsFromZero", kOtherFile, 8192, kTag, 206, Resume(8192), 2},
+    {"LongerPartialIsCutAtTheResumeOffset", kFirst8192 + std::string(30000, 'x'), 8192, kTag, 0,
+     Resume(8192), 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Resume, ResumeTest, ::testing::ValuesIn(kResumeCases),
                          [](const auto& item) { return std::string(item.param.name); });
+
+TEST_F(DownloadTest, FirstTransferRemembersItsValidatorAndTheNextRunResumesWithIt) {
+    const std::string content = Package(10000);
+    platform::FakeHttpReply shortReply = platform::FakeHttpReply::Ok(content.substr(0, 6000));
+    shortReply.contentLength = 10000;
+    shortReply.headers = {{L"ETag", L"W/\"weak\""},
+                          {L"Last-Modified", L"Sun, 13 Dec 2026 07:00:00 GMT"}};
+    m_http.Script(shortReply);
+    PutPending(L"main.exe", L"A1", kLink, Entry().fileName, 0);
+    UpdateEntry entry = Entry();
+    entry.totalSize = 10000;
+    EXPECT_FALSE(m_manager->DownloadFile(entry));
+
+    std::vector<UpdateEntry> pending = m_manager->LoadPendingDownloads();
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(pending[0].downloaded, 6000u);
+    EXPECT_EQ(pending[0].validator, L"Sun, 13 Dec 2026 07:00:00 GMT");
+    m_http.AddResource(kLink, content, L"Sun, 13 Dec 2026 07:00:00 GMT");
+    pending[0].totalSize = 10000;
+    EXPECT_TRUE(m_manager->DownloadFile(pending[0]));
+    EXPECT_EQ(RangeHeaders().back(), Resume(6000, L"Sun, 13 Dec 2026 07:00:00 GMT"));
+    EXPECT_EQ(m_files.Content(entry.fileName), content);
+}
+
+TEST_F(DownloadTest, CompletePartialFileIsFinishedWithoutAskingForMore) {
+    const std::string content = Package(20000);
+    m_files.PutFile(Partial(), content);
+    UpdateEntry entry = Entry(20000);
+    entry.validator = kTag;
+    entry.totalSize = 20000;
+    entry.sha256 = WideDigestOf(content);
+    entry.hasExpectedSize = true;
+    entry.expectedSize = 20000;
+    EXPECT_TRUE(m_manager->DownloadFile(entry));
+    EXPECT_TRUE(m_http.Opened().empty());
+    EXPECT_EQ(m_files.Content(entry.fileName), content);
+    EXPECT_FALSE(m_files.HasFile(Partial()));
+}
+
+TEST_F(DownloadTest, CompleteLookingPartialFileWithAnotherDigestIsFetchedAnew) {
+    const std::string content = Package(20000);
+    m_files.PutFile(Partial(), std::string(20000, 'o'));
+    m_http.AddResource(kLink, content, kTag);
+    UpdateEntry entry = Entry(20000);
+    entry.validator = kTag;
+    entry.totalSize = 20000;
+    entry.sha256 = WideDigestOf(content);
+    EXPECT_TRUE(m_manager->DownloadFile(entry));
+    EXPECT_EQ(RangeHeaders(), std::vector<std::wstring>{L""});
+    EXPECT_EQ(m_files.Content(entry.fileName), content);
+}
+
+TEST_F(DownloadTest, DigestCoversTheBytesAlreadyOnDisk) {
+    // The server continues the right file, but the bytes on disk are not its beginning.
+    const std::string content = Package(20000);
+    m_files.PutFile(Partial(), kOtherFile);
+    m_http.AddResource(kLink, content, kTag);
+    UpdateEntry entry = Entry(8192);
+    entry.validator = kTag;
+    entry.totalSize = 20000;
+    entry.sha256 = WideDigestOf(content);
+    EXPECT_FALSE(m_manager->DownloadFile(entry));
+    EXPECT_EQ(RangeHeaders(), std::vector<std::wstring>{Resume(8192)});
+    EXPECT_FALSE(m_files.HasFile(Partial()));
+    EXPECT_FALSE(m_files.HasFile(entry.fileName) && !m_files.Content(entry.fileName).empty());
+    EXPECT_EQ(PendingBytes(L"main.exe"), 0u);
+
+    // Resumed onto the right beginning, the same digest is accepted.
+    m_files.PutFile(Partial(), kFirst8192);
+    entry.downloaded = 8192;
+    entry.validator = kTag;
+    EXPECT_TRUE(m_manager->DownloadFile(entry));
+    EXPECT_EQ(m_files.Content(entry.fileName), content);
+}
+
+TEST_F(DownloadTest, TransferFarLongerThanItsSizeStopsAtTheFirstChunkBeyond) {
+    m_http.Script(platform::FakeHttpReply::Ok(Package(1 << 20)));
+    UpdateEntry entry = Entry();
+    entry.totalSize = 5000;
+    EXPECT_TRUE(m_manager->DownloadFile(entry));
+    EXPECT_EQ(entry.downloaded, 2 * UpdateManager::kChunk);
+    m_manager->RecordDownload(entry, true);
+    EXPECT_FALSE(m_files.HasFile(entry.fileName));
+    EXPECT_FALSE(m_platform.Registry().KeyExists(kUser, kInstalled));
+}
+
+TEST_F(DownloadTest, PackagesOverTwoGibibytesAreNotFetched) {
+    platform::FakeHttpReply huge = platform::FakeHttpReply::Ok("");
+    huge.contentLength = 0x80000000u;
+    m_http.Script(huge);
+    uint32_t size = 1;
+    EXPECT_NE(m_manager->QueryRemoteSize(kLink, &size), 0u);
+    EXPECT_EQ(size, 0u);
+
+    platform::FakeHttpReply largest = platform::FakeHttpReply::Ok("");
+    largest.contentLength = 0x7FFFFFFFu;
+    m_http.Script(largest);
+    EXPECT_EQ(m_manager->QueryRemoteSize(kLink, &size), 0u);
+    EXPECT_EQ(size, 0x7FFFFFFFu);
+}
 
 TEST_F(DownloadTest, TransferThatEndsEarlyKeepsThePartialFileAndItsCount) {
     const std::string content = Package(10000);

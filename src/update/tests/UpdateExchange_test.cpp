@@ -115,6 +115,25 @@ const ParseCase kParseCases[] = {
      0,
      {L"G"},
      L"1.0.0.2.Zereru"},
+    {"IdsNamesAndLinksTheRecordCannotGiveBackAreRefused",
+     "<string>" +
+         ReleaseXml(UpdateXml(std::string(36, 'i'), "main.exe", "http://dl.test/a") +
+                    UpdateXml("N", std::string(70, 'n'), "http://dl.test/n") +
+                    UpdateXml("L", "dll.exe", "http://dl.test/" + std::string(250, 'l')) +
+                    UpdateXml(std::string(31, 'k'), std::string(63, 'm'),
+                              "http://dl.test/" + std::string(244, 'l'))) +
+         "</string>",
+     0,
+     {std::wstring(31, L'k')},
+     L"1.0.0.2.Zereru"},
+    {"PackagesOverTwoGibibytesAreRefused",
+     "<string>" +
+         ReleaseXml(UpdateXml("Z", "dll.exe", "http://dl.test/z", "size=\"2147483648\"") +
+                    UpdateXml("M", "main.exe", "http://dl.test/m", "size=\"2147483647\"")) +
+         "</string>",
+     0,
+     {L"M"},
+     L"1.0.0.2.Zereru"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Replies, ParseUpdateReplyTest, ::testing::ValuesIn(kParseCases),
@@ -237,6 +256,45 @@ TEST_F(UpdateFixture, FailedExchangeStillPursuesUnfinishedDownloads) {
     ASSERT_EQ(m_manager->Entries().size(), 1u);
     EXPECT_EQ(m_manager->Entries()[0].id, L"B1");
     EXPECT_EQ(m_manager->Entries()[0].downloaded, 7u);
+}
+
+TEST_F(UpdateFixture, FailedExchangeKeepsTheLastGoodOfferedVersion) {
+    platform::FakeRegistry& registry = m_platform.Registry();
+    registry.PutString(kUser, kPending, L"", L"1.0.0.2.Zereru");
+    PutPending(L"dll.exe", L"B1", L"http://dl.test/b.exe", UpgradeFolder() + L"\\b.exe", 0);
+    ScriptStatus(500);
+    m_manager->StartUpdateCheck(false);
+    ASSERT_TRUE(m_manager->Join(10000));
+    EXPECT_EQ(registry.GetString(kUser, kPending, L""), L"1.0.0.2.Zereru");
+}
+
+TEST_F(UpdateFixture, EntriesWithTooLongIdsOrNamesAreNeverRecorded) {
+    const std::string longId(36, 'i');
+    const std::string longName(70, 'n');
+    ScriptReply(ReleaseXml(UpdateXml(longId, "main.exe", "http://dl.test/a.exe") +
+                           UpdateXml("B1", longName, "http://dl.test/b.exe") +
+                           UpdateXml("C1", "dll.exe", "http://dl.test/c.exe")));
+    bool pending = false;
+    EXPECT_TRUE(m_manager->CheckForUpdates(&pending));
+    EXPECT_TRUE(pending);
+    ASSERT_EQ(m_manager->Entries().size(), 1u);
+    platform::FakeRegistry& registry = m_platform.Registry();
+    EXPECT_FALSE(registry.KeyExists(kUser, std::wstring(kPending) + L"\\main.exe"));
+    EXPECT_FALSE(registry.KeyExists(kUser, std::wstring(kPending) + L"\\" + FromUtf8(longName)));
+    // What is recorded comes back whole in the next run.
+    std::vector<UpdateEntry> again = m_manager->LoadPendingDownloads();
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0].id, L"C1");
+}
+
+TEST_F(UpdateFixture, ASubkeyWithAnOverlongNameDoesNotEndTheWalk) {
+    // Left by an older version; sorted before the others, it used to end the walk there.
+    PutPending(std::wstring(70, L'a'), L"A1", L"http://dl.test/a.exe", L"C:\\a.exe", 5);
+    PutPending(L"dll.exe", L"B1", L"http://dl.test/b.exe", L"C:\\b.exe", 6);
+    std::vector<UpdateEntry> entries = m_manager->LoadPendingDownloads();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].name, L"dll.exe");
+    EXPECT_EQ(entries[0].downloaded, 6u);
 }
 
 TEST_F(UpdateFixture, FailedExchangeWithNothingUnfinishedIsNotUsable) {
