@@ -158,6 +158,7 @@ BOOL CTamriPlayerApp::InitInstance() {
     m_pMainWnd = &dialog;
     dialog.DoModal();
     m_pMainWnd = nullptr;
+    m_workersOutlived = dialog.WorkersOutlived();
     return FALSE;
 }
 
@@ -225,7 +226,12 @@ int CTamriPlayerApp::ExitInstance() {
         OleUninitialize();
         m_oleStarted = false;
     }
-    return CWinAppEx::ExitInstance();
+    const int exitCode = CWinAppEx::ExitInstance();
+    // A worker thread that missed its wait may wake from the network at any moment and
+    // reach the configuration store and the platform objects, which static destruction
+    // would free under it. Everything the program keeps is written by now: it ends here.
+    if (m_workersOutlived && m_endProcess) m_endProcess(exitCode);
+    return exitCode;
 }
 
 LRESULT CTamriPlayerApp::ProcessWndProcException(const std::exception*, const MSG*) {

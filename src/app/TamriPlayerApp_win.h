@@ -42,8 +42,9 @@ public:
     void RestoreScreenSaver();
 
     // How the process ends after an escaped exception has been reported and the exit
-    // clean-up has run: at once, without static destructors, from inside the handler that
-    // failed. Replaceable so that the report can be tested in a running process.
+    // clean-up has run, or after an exit that left a worker thread running: at once,
+    // without static destructors. Replaceable so that the report can be tested in a
+    // running process.
     std::function<void(int exitCode)> m_endProcess;
 
 private:
@@ -65,6 +66,7 @@ private:
     int m_screenSaverTimeout = 60;
     bool m_oleStarted = false;
     bool m_exitDone = false;
+    bool m_workersOutlived = false;     // the main window left a worker thread running
     bool m_reportingException = false;  // the error box is up, or the process is ending
 };
 

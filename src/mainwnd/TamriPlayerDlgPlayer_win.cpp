@@ -217,12 +217,13 @@ void CTamriPlayerDlg::StopWorkers() {
     m_installReport.RequestStop();
     m_tvWall.RequestStop();
     if (m_services.updates && m_updateCheckStarted) m_services.updates->Stop();
-    m_installReport.Join(kWorkerJoinMs);
-    m_tvWall.Join(kWorkerJoinMs);
+    if (!m_installReport.Join(kWorkerJoinMs)) m_workersOutlived = true;
+    if (!m_tvWall.Join(kWorkerJoinMs)) m_workersOutlived = true;
     if (m_services.updates && m_updateCheckStarted) {
         if (!m_services.updates->Join(kWorkerJoinMs)) {
             // A thread still in the network may ask the prompt later: the prompt stays.
             static_cast<void>(m_updatePrompt.release());
+            m_workersOutlived = true;
         }
         m_updateCheckStarted = false;
     }

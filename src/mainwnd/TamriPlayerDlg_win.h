@@ -127,6 +127,9 @@ public:
     bool SkinLoaded() const { return m_skinLoaded; }
     const std::wstring& SkinFolder() const { return m_skinFolder; }
     bool Closing() const { return m_closing; }
+    // A worker thread missed its bounded wait at exit and may still be running: the
+    // process must end without destroying what such a thread may still use.
+    bool WorkersOutlived() const { return m_workersOutlived; }
     // "vod" or "p2p": the kind of what plays, set by the page bridge.
     void SetPlayMode(const std::wstring& mode) override { m_playMode = mode; }
     const std::wstring& PlayMode() const override { return m_playMode; }
@@ -343,6 +346,7 @@ private:
     std::shared_ptr<settings::WindowInbox> m_inbox;
     bool m_updateCheckDue = false;  // the window asked for the update check
     bool m_updateCheckStarted = false;
+    bool m_workersOutlived = false;
     bool m_forcedUpdate = false;
 
     // Modes and layout.

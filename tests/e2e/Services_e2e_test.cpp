@@ -3,12 +3,15 @@
 // the install report against the demo web host, which plays the analytics endpoint.
 #include <winsock2.h>
 #include <windows.h>
+#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ClientScenario_win.h"
@@ -27,6 +30,7 @@ const wchar_t* const kSettingsKey = L"Software\\Orvex\\Zereru\\Config\\Other";
 constexpr int kPlayerId = 1012;
 constexpr DWORD kWait = 15000;
 constexpr u_short kWebHostPort = 18080;
+constexpr u_short kUpdateServicePort = PELBO_UPDATE_PORT;
 
 std::vector<std::string> Lines(const std::string& bytes) {
     std::vector<std::string> lines;
@@ -51,19 +55,32 @@ std::string Narrow(const std::wstring& text) {
     return bytes;
 }
 
-// The demo web host (web_host.py) on the client's analytics and guide port, started as a
-// Unix process from inside Wine; it logs one JSON line per request.
+// A demo service started as a Unix process from inside Wine on a fixed port: by default
+// the demo web host (web_host.py) on the client's analytics and guide port. It logs one
+// JSON line per request. `files` are written into its folder first (name, content), and
+// `arguments` may name them as "{folder}/name".
 class DemoWebHost {
 public:
-    DemoWebHost() {
+    DemoWebHost(const char* script = PELBO_WEB_HOST_SCRIPT, u_short port = kWebHostPort,
+                const std::string& arguments = "",
+                const std::vector<std::pair<std::wstring, std::string>>& files = {})
+        : m_port(port) {
         m_folder = e2e::TempFolder(L"pelbo-e2e-web-host");
         const std::string folder = UnixPath(m_folder);
         const std::wstring python = DosPath(PELBO_PYTHON3);
         if (folder.empty() || python.empty()) return;
-        std::wstring command = L"\"" + python + L"\" \"" + Wide(PELBO_WEB_HOST_SCRIPT) +
-                               L"\" --port " + std::to_wstring(kWebHostPort) +
-                               L" --lifetime 300 --log \"" + Wide(folder + "/requests.jsonl") +
-                               L"\" --ready-file \"" + Wide(folder + "/port") + L"\"";
+        for (const auto& [name, content] : files) {
+            if (!WriteFileBytes(m_folder + L"\\" + name, content)) return;
+        }
+        std::string extra = arguments;
+        for (std::size_t at = extra.find("{folder}"); at != std::string::npos;
+             at = extra.find("{folder}")) {
+            extra.replace(at, 8, folder);
+        }
+        std::wstring command = L"\"" + python + L"\" \"" + Wide(script) + L"\" --port " +
+                               std::to_wstring(port) + L" --lifetime 300 --log \"" +
+                               Wide(folder + "/requests.jsonl") + L"\" --ready-file \"" +
+                               Wide(folder + "/port") + L"\" " + Wide(extra);
         STARTUPINFOW startup = {};
         startup.cb = sizeof(startup);
         PROCESS_INFORMATION process = {};
@@ -88,6 +105,7 @@ public:
     bool WaitForRequest(const std::string& part) const {
         return e2e::WaitUntil([&] { return CountContaining(Requests(), part) > 0; }, kWait);
     }
+    const std::wstring& Folder() const { return m_folder; }
 
 private:
     static std::wstring Wide(const std::string& text) {
@@ -119,7 +137,7 @@ private:
         SOCKET client = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
         sockaddr_in address = {};
         address.sin_family = AF_INET;
-        address.sin_port = htons(kWebHostPort);
+        address.sin_port = htons(m_port);
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         if (client != INVALID_SOCKET &&
             connect(client, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0) {
@@ -137,6 +155,7 @@ private:
         WSACleanup();
     }
 
+    u_short m_port;
     std::wstring m_folder;
     bool m_listening = false;
 };
@@ -304,6 +323,88 @@ TEST_F(Services, TheInstallReportIsSentOnceWithEncodedValuesAndNotAgain) {
                              "\"PostParam\"}"),
               0)
         << report;
+}
+
+// Files in the crash-record folder of the current user.
+std::size_t CrashRecordCount() {
+    const std::wstring pattern = e2e::SpecialFolder(CSIDL_APPDATA) + L"\\Pelbo\\Crashes\\*";
+    WIN32_FIND_DATAW found = {};
+    HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return 0;
+    std::size_t count = 0;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ++count;
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return count;
+}
+
+std::optional<DWORD> PendingBytes() {
+    DWORD value = 0;
+    DWORD size = sizeof(value);
+    if (RegGetValueW(HKEY_CURRENT_USER, L"Software\\Orvex\\Zereru\\Upd\\main.exe", L"UpdFileBytes",
+                     RRF_RT_REG_DWORD, nullptr, &value, &size) != ERROR_SUCCESS) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::wstring PendingFile() {
+    wchar_t path[MAX_PATH] = {};
+    DWORD size = sizeof(path);
+    if (RegGetValueW(HKEY_CURRENT_USER, L"Software\\Orvex\\Zereru\\Upd\\main.exe", L"UpdFileName",
+                     RRF_RT_REG_SZ, nullptr, path, &size) != ERROR_SUCCESS) {
+        return {};
+    }
+    return path;
+}
+
+TEST_F(Services, ClosingWhileTheUpdateServiceStallsEndsCleanlyWithoutACrash) {
+    struct Case {
+        const char* name;
+        std::string switches;
+        std::string awaited;  // in the service's log once the client is held up
+    } cases[] = {
+        {"stalled reply", "{\"stall_reply\": 120}", "AutoUpdate2"},
+        {"stalled download", "{\"stall_after\": 100000}", "generated-600000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Orvex\\Zereru\\Upd");
+        const std::string catalogue =
+            "{\"result\": 0, \"version\": \"1.0.0.2.Zereru\", \"updates\": [{\"id\": \"main-1\", "
+            "\"name\": \"main.exe\", \"generated\": 600000}]}";
+        DemoWebHost service(PELBO_UPDATE_SERVICE_SCRIPT, kUpdateServicePort,
+                            "--catalogue \"{folder}/catalogue.json\" --switches-file "
+                            "\"{folder}/switches.json\"",
+                            {{L"catalogue.json", catalogue}, {L"switches.json", c.switches}});
+        if (!service.Listening()) GTEST_SKIP() << "the update service's port is taken";
+        const std::size_t crashes = CrashRecordCount();
+
+        StartClient("");
+        ASSERT_TRUE(service.WaitForRequest(c.awaited));
+        if (c.awaited != "AutoUpdate2") {
+            // The client is held up in the transfer: reading the stalled body, or (WinINet)
+            // still closing the size query's stalled reply.
+            e2e::WaitUntil([] { return PendingBytes().value_or(0) >= 100000; }, 3000);
+        }
+        PostMessageW(m_main, WM_CLOSE, 0, 0);
+        DWORD code = 99;
+        ASSERT_TRUE(m_client.WaitForExit(kWait, &code));
+        EXPECT_EQ(code, 0u);
+        EXPECT_EQ(CrashRecordCount(), crashes);
+        // Nothing half-written: no package recorded, and a byte count the partial file holds.
+        EXPECT_FALSE(RegGetValueW(HKEY_CURRENT_USER,
+                                  L"Software\\Orvex\\Zereru\\SetupInfo\\main.exe", L"Path",
+                                  RRF_RT_ANY, nullptr, nullptr, nullptr) == ERROR_SUCCESS);
+        if (std::optional<DWORD> bytes = PendingBytes(); bytes && *bytes > 0) {
+            const std::string partial = ReadFileBytes(PendingFile() + L".tmp");
+            EXPECT_GE(partial.size(), *bytes);
+        }
+        const std::wstring partialFile = PendingFile();
+        RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Orvex\\Zereru\\Upd");
+        if (!partialFile.empty()) DeleteFileW((partialFile + L".tmp").c_str());
+    }
 }
 
 }  // namespace
