@@ -117,6 +117,8 @@ TEST(HttpClientEntities, FivePassesInOrderEachResumingAtItsReplacement) {
         {"escaped quote stays escaped", L"&amp;quot;", L"&quot;"},
         {"doubly escaped ampersand becomes one", L"&amp;amp;", L"&"},
         {"triply escaped ampersand becomes one", L"&amp;amp;amp;", L"&"},
+        {"doubly escaped less-than stays escaped once", L"&amp;amp;lt;", L"&lt;"},
+        {"ampersand run between texts", L"a&amp;amp;b&amp;c", L"a&b&c"},
         {"adjacent entities", L"&lt;&lt;&gt;&gt;", L"<<>>"},
         {"incomplete entity", L"&lt &amp", L"&lt &amp"},
         {"upper case is not an entity", L"&LT;", L"&LT;"},

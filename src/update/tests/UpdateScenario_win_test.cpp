@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Text.h"
 #include "platform/UpdatePlatform_win.h"
@@ -145,6 +147,27 @@ protected:
         EXPECT_EQ(size, expectedSize);
         EXPECT_FALSE(Bytes(name)) << "its download bookkeeping is gone";
     }
+    // Requests for the main package in the log, from line `from` on.
+    std::vector<std::string> MainRequests(std::size_t from = 0) {
+        std::vector<std::string> found;
+        const std::string log = m_service.Log();
+        std::size_t line = 0;
+        for (std::size_t start = 0; start < log.size(); ++line) {
+            std::size_t end = log.find('\n', start);
+            if (end == std::string::npos) end = log.size();
+            std::string text = log.substr(start, end - start);
+            if (line >= from &&
+                text.find("generated-" + std::to_string(kMainSize)) != std::string::npos) {
+                found.push_back(text);
+            }
+            start = end + 1;
+        }
+        return found;
+    }
+    std::size_t LogLines() {
+        const std::string log = m_service.Log();
+        return static_cast<std::size_t>(std::count(log.begin(), log.end(), '\n'));
+    }
     bool LogHasRange(uint32_t from) {
         return m_service.Log().find("\"range\": \"bytes=" + std::to_string(from) + "-\"") !=
                std::string::npos;
@@ -199,6 +222,88 @@ TEST_F(UpdateScenario, StoppedTransferKeepsItsBytesAndTheNextCheckFinishesIt) {
     ASSERT_TRUE(m_service.Control("{\"stop_after\": -1}"));
     EXPECT_GE(RunClient(), 1);
     EXPECT_TRUE(LogHasRange(100000));
+    ExpectRecordedAndWhole(L"main.exe", kMainSize);
+}
+
+TEST_F(UpdateScenario, APackageReplacedOnTheServerComesWholeInsteadOfSpliced) {
+    ASSERT_TRUE(m_service.Control("{\"rate\": 200000}"));
+    uint32_t recorded = KillInTheMiddle();
+    ASSERT_GT(recorded, 0u);
+    ASSERT_TRUE(m_service.Control("{\"rate\": 0, \"package_variant\": 1}"));
+    const std::size_t before = LogLines();
+    EXPECT_EQ(RunClient(), 2);
+    std::vector<std::string> asked = MainRequests(before);
+    ASSERT_GE(asked.size(), 2u);
+    EXPECT_NE(asked[1].find("\"range\": \"bytes=" + std::to_string(recorded) + "-\""),
+              std::string::npos)
+        << asked[1];
+    EXPECT_NE(asked[1].find("If-Range"), std::string::npos) << asked[1];
+    ExpectRecordedAndWhole(L"main.exe", kMainSize);
+}
+
+TEST_F(UpdateScenario, APartialReplyFromTheWrongOffsetStartsTheFileOver) {
+    ASSERT_TRUE(m_service.Control("{\"rate\": 200000}"));
+    uint32_t recorded = KillInTheMiddle();
+    ASSERT_GT(recorded, 0u);
+    ASSERT_TRUE(m_service.Control("{\"rate\": 0, \"wrong_range_start\": true}"));
+    const std::size_t before = LogLines();
+    EXPECT_EQ(RunClient(), 2);
+    std::vector<std::string> asked = MainRequests(before);
+    // The size, the ranged request answered from byte 0, then the whole file asked anew.
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_NE(asked[1].find("bytes=" + std::to_string(recorded)), std::string::npos);
+    EXPECT_NE(asked[2].find("\"range\": null"), std::string::npos) << asked[2];
+    ExpectRecordedAndWhole(L"main.exe", kMainSize);
+}
+
+TEST_F(UpdateScenario, WithoutValidatorsAKilledDownloadStartsAgainFromZero) {
+    ASSERT_TRUE(m_service.Control("{\"rate\": 200000, \"no_validators\": true}"));
+    uint32_t recorded = KillInTheMiddle();
+    ASSERT_GT(recorded, 0u);
+    ASSERT_TRUE(m_service.Control("{\"rate\": 0}"));
+    const std::size_t before = LogLines();
+    EXPECT_EQ(RunClient(), 2);
+    for (const std::string& line : MainRequests(before)) {
+        EXPECT_NE(line.find("\"range\": null"), std::string::npos) << line;
+    }
+    ExpectRecordedAndWhole(L"main.exe", kMainSize);
+}
+
+TEST_F(UpdateScenario, APartialFileAlreadyWholeIsFinishedWithoutAskingForMore) {
+    // The moment between the last byte and the record: the partial file is whole and
+    // its count says so.
+    ASSERT_TRUE(m_service.Control("{\"rate\": 200000}"));
+    ASSERT_GT(KillInTheMiddle(), 0u);
+    std::optional<std::wstring> file = String(kPendingKey + L"\\main.exe", L"UpdFileName");
+    ASSERT_TRUE(file);
+    uint32_t openError = 0;
+    std::unique_ptr<platform::IHttpReply> reply = m_http->OpenUrl(
+        L"test", m_service.Url(L"/packages/generated-" + std::to_wstring(kMainSize) + L".bin"), L"",
+        &openError);
+    ASSERT_TRUE(reply);
+    std::string whole;
+    char buffer[65536];
+    uint32_t read = 0, error = 0;
+    while (reply->Read(buffer, sizeof(buffer), &read, &error) && read > 0)
+        whole.append(buffer, read);
+    reply.reset();
+    ASSERT_EQ(whole.size(), kMainSize);
+    bool existed = false;
+    std::unique_ptr<platform::IFile> partial = m_files->OpenReadWrite(*file + L".tmp", &existed);
+    ASSERT_TRUE(partial && existed);
+    ASSERT_TRUE(partial->Seek(0) && partial->Write(whole.data(), kMainSize));
+    partial.reset();
+    UpdateKey sub(*m_registry);
+    ASSERT_TRUE(sub.Open(kPendingKey + L"\\main.exe", platform::RegAccess::AllAccess));
+    ASSERT_TRUE(sub.SetDword(L"UpdFileBytes", kMainSize));
+    sub.Close();
+
+    ASSERT_TRUE(m_service.Control("{\"rate\": 0}"));
+    const std::size_t before = LogLines();
+    EXPECT_EQ(RunClient(), 2);
+    std::vector<std::string> asked = MainRequests(before);
+    ASSERT_EQ(asked.size(), 1u) << "only its size was asked";
+    EXPECT_NE(asked[0].find("\"range\": null"), std::string::npos) << asked[0];
     ExpectRecordedAndWhole(L"main.exe", kMainSize);
 }
 
