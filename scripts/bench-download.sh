@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Download throughput: the client's downloader (the bench driver over DownloadFile, with
-# its 4096-byte chunks and a registry write per chunk, under Wine on WinINet) beside curl
-# fetching the same 64 MiB package from the demo update service into the same folder.
+# its 4096-byte chunks, a registry write per chunk and the digest check the service asks
+# for, under Wine on WinINet) beside curl fetching the same 64 MiB package from the demo
+# update service into the same folder.
 #   scripts/bench-download.sh [RUNS] [MIB]
-# Prints each run and the medians, the ratio downloader/curl, and the cost of the
+# Prints each run and the medians, the ratio downloader/curl, the cost of the
 # downloader's per-chunk registry write, timed alone for as many writes as the download
-# makes, and the WinINet transfer alone (reads into memory, in 4 KiB and 64 KiB pieces).
+# makes, the WinINet transfer alone (reads into memory, in 4 KiB and 64 KiB pieces), and
+# the floor that 4 KiB reads with a record after each set on this platform: the 4 KiB
+# transfer plus the registry writes, with the downloader's ratio to it.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/env.sh"
@@ -46,7 +49,8 @@ for i in $(seq 1 "$runs"); do
   rm -f "$work/curl.bin"
   curl -sf -o "$work/curl.bin" -w '%{time_total}\n' "$url" >> "$work/curl.times"
   [ "$(stat -c %s "$work/curl.bin")" = "$size" ] || { echo "curl fetched a short file" >&2; exit 1; }
-  out=$(run_driver download "$url" "$winwork\\client.bin")
+  [ -n "${digest:-}" ] || digest=$(sha256sum "$work/curl.bin" | cut -d' ' -f1)
+  out=$(run_driver download "$url" "$winwork\\client.bin" "$digest")
   echo "$out" | grep -q "^complete $size\$" || { echo "downloader: $out" >&2; exit 1; }
   echo "$out" | sed -n 's/^seconds //p' >> "$work/client.times"
   run_driver registry "$chunks" | sed -n 's/^seconds //p' >> "$work/registry.times"
@@ -54,7 +58,8 @@ for i in $(seq 1 "$runs"); do
   run_driver read "$url" 65536 | sed -n 's/^seconds //p' >> "$work/read64k.times"
   echo "run $i: curl $(tail -1 "$work/curl.times") s, downloader $(tail -1 "$work/client.times") s," \
        "$chunks registry writes $(tail -1 "$work/registry.times") s," \
-       "WinINet reads alone $(tail -1 "$work/read4k.times") s (4 KiB), $(tail -1 "$work/read64k.times") s (64 KiB)"
+       "WinINet reads alone $(tail -1 "$work/read4k.times") s (4 KiB), $(tail -1 "$work/read64k.times") s (64 KiB)," \
+       "floor $(calc "$(tail -1 "$work/read4k.times") + $(tail -1 "$work/registry.times")") s"
 done
 rm -f "$work/curl.bin" "$work/client.bin"
 
@@ -69,3 +74,5 @@ printf 'ratio downloader/curl: %.2f\n' "$(calc "$d / $c")"
 printf 'per-chunk registry write: %.1f us each, %.3f s for the %d chunks, %.0f%% of the download\n' \
   "$(calc "$r * 1000000 / $chunks")" "$r" "$chunks" "$(calc "$r * 100 / $d")"
 printf 'the transfer alone (WinINet into memory): %.3f s in 4 KiB reads, %.3f s in 64 KiB reads\n' "$r4" "$r64"
+f=$(calc "$r4 + $r")
+printf 'floor (4 KiB transfer + registry writes): %.3f s; downloader/floor: %.2f\n' "$f" "$(calc "$d / $f")"

@@ -69,6 +69,13 @@ void Sha256::Update(const void* data, std::size_t size) {
     const auto* bytes = static_cast<const uint8_t*>(data);
     m_length += size;
     while (size > 0) {
+        if (m_buffered == 0 && size >= m_buffer.size()) {
+            // Whole blocks straight from the caller's bytes, without a copy.
+            Block(bytes);
+            bytes += m_buffer.size();
+            size -= m_buffer.size();
+            continue;
+        }
         std::size_t take = m_buffer.size() - m_buffered;
         if (take > size) take = size;
         std::memcpy(m_buffer.data() + m_buffered, bytes, take);

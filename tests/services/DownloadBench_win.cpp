@@ -2,7 +2,10 @@
 // Win32 services (WinINet, the registry, the file system), timed from the first request
 // to the renamed file, or the per-chunk registry write alone.
 //
-//   download_bench.exe download <url> <file>    prints "seconds S" and "complete BYTES"
+//   download_bench.exe download <url> <file> [sha256]
+//                                                prints "seconds S" and "complete BYTES";
+//                                                with a digest, the package is checked
+//                                                against it as the client checks it
 //   download_bench.exe registry <writes>         prints "seconds S" for that many writes
 //   download_bench.exe read <url> <chunk>        the transfer alone: WinINet reads of that
 //                                                size into memory, "seconds S" and "bytes N"
@@ -13,6 +16,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "settings/ConfigStore.h"
 #include "platform/UpdatePlatform_win.h"
@@ -32,7 +36,7 @@ double Now() {
     return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
-int Download(const std::wstring& url, const std::wstring& file) {
+int Download(const std::wstring& url, const std::wstring& file, const std::wstring& digest) {
     platform::Win32Platform win32;
     settings::ConfigStore config(win32.Services(), kProduct);
     std::unique_ptr<platform::IDownloadFiles> files = platform::MakeWin32DownloadFiles();
@@ -50,6 +54,7 @@ int Download(const std::wstring& url, const std::wstring& file) {
     entry.name = L"resource.exe";
     entry.link = url;
     entry.fileName = file;
+    entry.sha256 = digest;
     DeleteFileW(file.c_str());
     DeleteFileW((file + L".tmp").c_str());
 
@@ -64,14 +69,24 @@ int Download(const std::wstring& url, const std::wstring& file) {
 }
 
 // The write the downloader makes after every chunk: "UpdFileBytes" on the entry's
-// subkey, which stays open for the whole download.
+// subkey, which stays open for the whole download; the registry call alone, its name and
+// bytes prepared once.
 int RegistryWrites(unsigned writes) {
     platform::Win32Platform win32;
     const std::wstring key = L"Software\\Orvex\\DownloadBench\\Upd\\resource.exe";
     update::UpdateKey sub(win32.Services().registry);
     if (!sub.Create(key)) return 2;
+    const std::wstring name = L"UpdFileBytes";
+    std::vector<uint8_t> data(4);
     const double start = Now();
-    for (unsigned i = 1; i <= writes; ++i) sub.SetDword(L"UpdFileBytes", i * 4096u);
+    for (unsigned i = 1; i <= writes; ++i) {
+        const uint32_t bytes = i * 4096u;
+        data[0] = static_cast<uint8_t>(bytes);
+        data[1] = static_cast<uint8_t>(bytes >> 8);
+        data[2] = static_cast<uint8_t>(bytes >> 16);
+        data[3] = static_cast<uint8_t>(bytes >> 24);
+        win32.Services().registry.SetValue(sub.Get(), name, platform::kRegDword, data);
+    }
     const double seconds = Now() - start;
     std::printf("seconds %.6f\n", seconds);
     win32.Services().registry.DeleteTree(platform::RegRoot::CurrentUser,
@@ -98,7 +113,9 @@ int ReadOnly(const std::wstring& url, uint32_t chunk) {
 
 int wmain(int argc, wchar_t** argv) {
     const std::wstring mode = argc > 1 ? argv[1] : L"";
-    if (mode == L"download" && argc == 4) return Download(argv[2], argv[3]);
+    if (mode == L"download" && (argc == 4 || argc == 5)) {
+        return Download(argv[2], argv[3], argc == 5 ? argv[4] : L"");
+    }
     if (mode == L"registry" && argc == 3)
         return RegistryWrites(static_cast<unsigned>(_wtoi(argv[2])));
     if (mode == L"read" && argc == 4)
