@@ -43,6 +43,7 @@ calc() { awk "BEGIN { print $* }"; }
 winwork=$(LC_ALL=C wine winepath -w "$work" 2>/dev/null | tr -d '\r')
 : > "$work/curl.times"; : > "$work/client.times"; : > "$work/registry.times"
 : > "$work/read4k.times"; : > "$work/read64k.times"
+: > "$work/sizing.times"; : > "$work/write.times"; : > "$work/hash.times"; : > "$work/yield.times"
 chunks=$((size / 4096))
 run_driver() { LC_ALL="$PELBO_LOCALE" wine "$driver" "$@" </dev/null | tr -d '\r'; }
 for i in $(seq 1 "$runs"); do
@@ -53,9 +54,14 @@ for i in $(seq 1 "$runs"); do
   out=$(run_driver download "$url" "$winwork\\client.bin" "$digest")
   echo "$out" | grep -q "^complete $size\$" || { echo "downloader: $out" >&2; exit 1; }
   echo "$out" | sed -n 's/^seconds //p' >> "$work/client.times"
+  echo "$out" | sed -n 's/^sizing //p' >> "$work/sizing.times"
   run_driver registry "$chunks" | sed -n 's/^seconds //p' >> "$work/registry.times"
   run_driver read "$url" 4096 | sed -n 's/^seconds //p' >> "$work/read4k.times"
   run_driver read "$url" 65536 | sed -n 's/^seconds //p' >> "$work/read64k.times"
+  parts=$(run_driver parts "$winwork\\parts.bin" "$chunks")
+  echo "$parts" | sed -n 's/^write //p' >> "$work/write.times"
+  echo "$parts" | sed -n 's/^hash //p' >> "$work/hash.times"
+  echo "$parts" | sed -n 's/^yield //p' >> "$work/yield.times"
   echo "run $i: curl $(tail -1 "$work/curl.times") s, downloader $(tail -1 "$work/client.times") s," \
        "$chunks registry writes $(tail -1 "$work/registry.times") s," \
        "WinINet reads alone $(tail -1 "$work/read4k.times") s (4 KiB), $(tail -1 "$work/read64k.times") s (64 KiB)," \
@@ -74,5 +80,7 @@ printf 'ratio downloader/curl: %.2f\n' "$(calc "$d / $c")"
 printf 'per-chunk registry write: %.1f us each, %.3f s for the %d chunks, %.0f%% of the download\n' \
   "$(calc "$r * 1000000 / $chunks")" "$r" "$chunks" "$(calc "$r * 100 / $d")"
 printf 'the transfer alone (WinINet into memory): %.3f s in 4 KiB reads, %.3f s in 64 KiB reads\n' "$r4" "$r64"
+printf 'the size query %.3f s; the rest of a chunk, alone: file writes %.3f s, digest %.3f s, yields %.3f s\n' \
+  "$(median < "$work/sizing.times")" "$(median < "$work/write.times")" "$(median < "$work/hash.times")" "$(median < "$work/yield.times")"
 f=$(calc "$r4 + $r")
 printf 'floor (4 KiB transfer + registry writes): %.3f s; downloader/floor: %.2f\n' "$f" "$(calc "$d / $f")"

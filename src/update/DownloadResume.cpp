@@ -43,6 +43,14 @@ std::wstring ResumeHeaders(uint32_t offset, const std::wstring& validator) {
     return L"Range: bytes=" + std::to_wstring(offset) + L"-\r\nIf-Range: " + validator + L"\r\n";
 }
 
+bool ContentRangeTotal(const std::wstring& contentRange, uint64_t* total) {
+    const std::wstring unit = L"bytes ";
+    if (contentRange.compare(0, unit.size(), unit) != 0) return false;
+    const std::size_t slash = contentRange.find(L'/', unit.size());
+    if (slash == std::wstring::npos) return false;
+    return ParseNumber(contentRange, slash + 1, contentRange.size(), total);
+}
+
 bool ContentRangeContinues(const std::wstring& contentRange, uint32_t offset, uint32_t totalSize) {
     const std::wstring unit = L"bytes ";
     if (contentRange.compare(0, unit.size(), unit) != 0) return false;

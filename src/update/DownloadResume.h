@@ -24,6 +24,14 @@ bool IsUsableValidator(const std::wstring& validator);
 // with the validator so that a changed file comes back whole instead of from the middle.
 std::wstring ResumeHeaders(uint32_t offset, const std::wstring& validator);
 
+// The request headers of the size query: the first byte only, so that asking for the
+// size does not start the whole transfer (which WinINet may read to the end on closing).
+constexpr const wchar_t* kSizeQueryHeaders = L"Range: bytes=0-0\r\n";
+
+// The complete length a 206 reply's Content-Range names ("bytes 0-0/TOTAL"); false when
+// it names none.
+bool ContentRangeTotal(const std::wstring& contentRange, uint64_t* total);
+
 // True when a 206 reply's Content-Range ("bytes START-END/TOTAL") starts at `offset` and,
 // when it names a total, names `totalSize`.
 bool ContentRangeContinues(const std::wstring& contentRange, uint32_t offset, uint32_t totalSize);

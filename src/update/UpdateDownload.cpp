@@ -171,14 +171,24 @@ uint32_t UpdateManager::QueryRemoteSize(const std::wstring& link, uint32_t* size
     *size = 0;
     uint32_t error = 0;
     std::unique_ptr<platform::IHttpReply> reply =
-        m_services.transport.OpenUrl(HttpClient::kPostAgent, link, L"", &error);
+        m_services.transport.OpenUrl(HttpClient::kPostAgent, link, kSizeQueryHeaders, &error);
     if (!reply) return error ? error : platform::kNetCannotConnect;
     if (reply->IsHttp()) {
         uint32_t status = 0;
         if (!reply->Status(&status, &error)) return error;
-        if (status != kStatusOk) return status;
-        if (!reply->ContentLength(size, &error))
+        if (status == kStatusPartial) {
+            // The first byte came with the whole file's length.
+            uint64_t total = 0;
+            if (!ContentRangeTotal(reply->Header(L"Content-Range"), &total)) {
+                return platform::kNetHeaderNotFound;
+            }
+            if (total > kMaxPackageBytes) return kErrorFileTooLarge;
+            *size = static_cast<uint32_t>(total);
+        } else if (status != kStatusOk) {
+            return status;
+        } else if (!reply->ContentLength(size, &error)) {
             return error ? error : platform::kNetHeaderNotFound;
+        }
     } else if (!reply->BytesAvailable(size, &error)) {
         return error;
     }

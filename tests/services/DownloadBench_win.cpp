@@ -3,12 +3,15 @@
 // to the renamed file, or the per-chunk registry write alone.
 //
 //   download_bench.exe download <url> <file> [sha256]
-//                                                prints "seconds S" and "complete BYTES";
+//                                                prints "seconds S" (of which the size
+//                                                query took "sizing S") and "complete BYTES";
 //                                                with a digest, the package is checked
 //                                                against it as the client checks it
 //   download_bench.exe registry <writes>         prints "seconds S" for that many writes
 //   download_bench.exe read <url> <chunk>        the transfer alone: WinINet reads of that
 //                                                size into memory, "seconds S" and "bytes N"
+//   download_bench.exe parts <file> <chunks>     the downloader's other per-chunk costs
+//                                                alone: "write S", "hash S", "yield S"
 
 #include <windows.h>
 
@@ -21,6 +24,7 @@
 #include "settings/ConfigStore.h"
 #include "platform/UpdatePlatform_win.h"
 #include "platform/Win32Platform_win.h"
+#include "update/Sha256.h"
 #include "update/UpdateManager.h"
 #include "update/UpdateRegistry.h"
 
@@ -60,9 +64,11 @@ int Download(const std::wstring& url, const std::wstring& file, const std::wstri
 
     const double start = Now();
     if (manager.QueryRemoteSize(url, &entry.totalSize) != 0) return 2;
+    const double sized = Now();
     const bool complete = manager.DownloadFile(entry);
     const double seconds = Now() - start;
-    std::printf("seconds %.6f\ncomplete %u\n", seconds, complete ? entry.downloaded : 0u);
+    std::printf("seconds %.6f\nsizing %.6f\ncomplete %u\n", seconds, sized - start,
+                complete ? entry.downloaded : 0u);
     win32.Services().registry.DeleteTree(platform::RegRoot::CurrentUser,
                                          manager.PendingKey() + L"\\" + entry.name);
     return complete ? 0 : 1;
@@ -109,6 +115,31 @@ int ReadOnly(const std::wstring& url, uint32_t chunk) {
     return 0;
 }
 
+// What the downloader does per chunk besides the read and the record, each timed alone
+// for `chunks` 4 KiB chunks: the file write, the digest, and the yield to other threads.
+int Parts(const std::wstring& path, unsigned chunks) {
+    std::unique_ptr<platform::IDownloadFiles> files = platform::MakeWin32DownloadFiles();
+    bool existed = false;
+    std::unique_ptr<platform::IFile> file = files->OpenReadWrite(path, &existed);
+    if (!file || !file->Seek(0) || !file->Truncate()) return 2;
+    std::vector<uint8_t> chunk(4096);
+    for (std::size_t i = 0; i < chunk.size(); ++i) chunk[i] = static_cast<uint8_t>(i * 7);
+    double start = Now();
+    for (unsigned i = 0; i < chunks; ++i) file->Write(chunk.data(), 4096);
+    std::printf("write %.6f\n", Now() - start);
+    file.reset();
+    files->DeleteFile(path);
+    update::Sha256 hash;
+    start = Now();
+    for (unsigned i = 0; i < chunks; ++i) hash.Update(chunk.data(), 4096);
+    const std::wstring digest = hash.FinishHex();
+    std::printf("hash %.6f\n", Now() - start);
+    start = Now();
+    for (unsigned i = 0; i < chunks; ++i) SwitchToThread();
+    std::printf("yield %.6f\n", Now() - start);
+    return digest.empty() ? 1 : 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -118,6 +149,9 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (mode == L"registry" && argc == 3)
         return RegistryWrites(static_cast<unsigned>(_wtoi(argv[2])));
+    if (mode == L"parts" && argc == 4) {
+        return Parts(argv[2], static_cast<unsigned>(_wtoi(argv[3])));
+    }
     if (mode == L"read" && argc == 4)
         return ReadOnly(argv[2], static_cast<uint32_t>(_wtoi(argv[3])));
     std::fprintf(stderr,

@@ -209,6 +209,31 @@ TEST_F(DownloadTest, TransferFarLongerThanItsSizeStopsAtTheFirstChunkBeyond) {
     EXPECT_FALSE(m_platform.Registry().KeyExists(kUser, kInstalled));
 }
 
+TEST_F(DownloadTest, SizeQueryAsksForOneByteAndTakesTheWholeLength) {
+    struct Case {
+        const char* name;
+        uint32_t status;
+        std::wstring contentRange;
+        uint32_t result;  // 0: the size is 20000
+    } cases[] = {
+        {"partial reply names the length", 206, L"bytes 0-0/20000", 0},
+        {"whole file by its Content-Length", 200, L"", 0},
+        {"partial reply without a length", 206, L"bytes 0-0/*", platform::kNetHeaderNotFound},
+        {"partial reply over 2 GiB", 206, L"bytes 0-0/2147483648", 223},
+    };
+    for (const Case& c : cases) {
+        platform::FakeHttpReply reply =
+            platform::FakeHttpReply::Ok(std::string(c.status == 206 ? 1 : 20000, 'p'));
+        reply.status = c.status;
+        if (!c.contentRange.empty()) reply.headers = {{L"Content-Range", c.contentRange}};
+        m_http.Script(reply);
+        uint32_t size = 1;
+        EXPECT_EQ(m_manager->QueryRemoteSize(kLink, &size), c.result) << c.name;
+        EXPECT_EQ(size, c.result == 0 ? 20000u : 0u) << c.name;
+        EXPECT_EQ(m_http.Opened().back().headers, L"Range: bytes=0-0\r\n") << c.name;
+    }
+}
+
 TEST_F(DownloadTest, PackagesOverTwoGibibytesAreNotFetched) {
     platform::FakeHttpReply huge = platform::FakeHttpReply::Ok("");
     huge.contentLength = 0x80000000u;
