@@ -152,6 +152,18 @@ private:
             }
         }
         if (client != INVALID_SOCKET) closesocket(client);
+        // The service answers before it stops listening: wait until the port is free, so
+        // that a service started next on the same port finds it so.
+        e2e::WaitUntil(
+            [&] {
+                SOCKET probe = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+                if (probe == INVALID_SOCKET) return true;
+                const bool taken =
+                    connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+                closesocket(probe);
+                return !taken;
+            },
+            kWait);
         WSACleanup();
     }
 
@@ -303,7 +315,11 @@ TEST_F(Services, TheInstallReportIsSentOnceWithEncodedValuesAndNotAgain) {
     for (const std::string& line : host.Requests()) {
         if (line.find("\"path\": \"/a.gif\"") != std::string::npos) reports.push_back(line);
     }
-    ASSERT_EQ(reports.size(), 1u);
+    ASSERT_EQ(reports.size(), 1u) << [&] {
+        std::string all;
+        for (const std::string& line : host.Requests()) all += line + "\n";
+        return all;
+    }();
     const std::string& report = reports[0];
     EXPECT_NE(report.find("\"user_agent\": \"PostParam\""), std::string::npos) << report;
     const std::string start = "\"query\": \"a=20402300283&t=&i=";
