@@ -148,6 +148,7 @@ std::unique_ptr<IFile> FakeDownloadFiles::OpenReadWrite(const std::wstring& path
 }
 
 std::unique_ptr<IFile> FakeDownloadFiles::OpenRead(const std::wstring& path) {
+    ++m_openReads;
     if (m_unreadable.count(Normal(path))) return nullptr;
     auto it = m_files.find(Normal(path));
     if (it == m_files.end()) return nullptr;

@@ -3,6 +3,7 @@
 // the files in them or made explicitly. Paths compare ignoring ASCII case. Tests can make
 // files unreadable or writes fail after a number of bytes.
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -42,6 +43,8 @@ public:
     // Every file path, as spelled when created.
     std::vector<std::wstring> AllFiles() const;
     void SetUnreadable(const std::wstring& path) { m_unreadable.insert(Normal(path)); }
+    // How many times a file was opened for reading only.
+    int OpenReads() const { return m_openReads; }
     // Writes fail once the file would grow past this many bytes.
     void SetWriteLimit(uint64_t bytes) { m_writeLimit = bytes; }
 
@@ -58,6 +61,7 @@ private:
     std::map<std::wstring, std::shared_ptr<Entry>> m_files;  // normal path -> file
     std::set<std::wstring> m_folders;                        // normal paths
     std::set<std::wstring> m_unreadable;
+    std::atomic<int> m_openReads{0};
     uint64_t m_writeLimit = UINT64_MAX;
     unsigned m_nextUnique = 0x1000;
 };

@@ -173,6 +173,18 @@ TEST_F(SigningTest, WithoutAKeyAnUnsignedPackageIsDownloadedAsBefore) {
     EXPECT_EQ(m_files.Content(*RecordedPath()), content);
 }
 
+TEST_F(SigningTest, SignatureIsCheckedAgainstTheDigestTakenWhileTheBytesArrived) {
+    const std::string content = Package(5000);
+    const std::string signature = SignPackage(FactsOf(content), MakeTestKey(1).secretKey);
+    ScriptReply(ReleaseXml(UpdateXml("A1", "main.exe", platform::ToUtf8(kLink),
+                                     Attributes(FactsOf(content), signature))));
+    m_http.AddResource(kLink, content);
+    CheckAndDownload();
+    ASSERT_TRUE(RecordedPath());
+    EXPECT_EQ(m_files.Content(*RecordedPath()), content);
+    EXPECT_EQ(m_files.OpenReads(), 0) << "the finished file is not read a second time";
+}
+
 TEST_F(SigningTest, UnfinishedDownloadKeepsItsSignatureForTheNextRun) {
     const std::string content = Package(9000);
     const std::string signature = SignPackage(FactsOf(content), MakeTestKey(1).secretKey);
