@@ -31,21 +31,6 @@ ticks=$(getconf CLK_TCK)
 run_driver() { wine "$driver" "$@" </dev/null | tr -d '\r'; }
 calc() { awk "BEGIN { printf \"%.1f\", $* }"; }
 
-# The Linux process that runs the Windows program EXE. More than one command line can name
-# the program: the wine wrapper script and Wine's loader while they start it, and other
-# developers' runs in their own prefixes. Wine names the process that becomes the Windows
-# program after its executable (the comm name, cut to 15 characters), and the program
-# inherits this script's WINEPREFIX: the newest process with both is the one.
-program_pid() {
-  local exe=$1 pid found=""
-  for pid in $(pgrep -f "$exe" || true); do
-    [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = "${exe:0:15}" ] || continue
-    tr '\0' '\n' 2>/dev/null <"/proc/$pid/environ" | grep -qxF "WINEPREFIX=$WINEPREFIX" || continue
-    found=$pid
-  done
-  [ -n "$found" ] && echo "$found"
-}
-
 # The wineserver of this prefix works in a folder named after the prefix's device and inode.
 wineserver_pid() {
   local dir pid

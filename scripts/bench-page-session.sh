@@ -48,16 +48,6 @@ program="$PELBO_BUILD/cross/Pelbo-Tamrix/Pelbo-Tamrix.exe"
 title="Pelbo-Tamrix客户端"
 run_driver() { wine "$driver" "$@" </dev/null | tr -d '\r'; }
 
-# The Linux process that runs the Windows program EXE in this prefix (see bench-idle.sh).
-program_pid() {
-  local exe=$1 pid found=""
-  for pid in $(pgrep -f "$exe" || true); do
-    [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = "${exe:0:15}" ] || continue
-    tr '\0' '\n' 2>/dev/null <"/proc/$pid/environ" | grep -qxF "WINEPREFIX=$WINEPREFIX" || continue
-    found=$pid
-  done
-  [ -n "$found" ] && echo "$found"
-}
 rss_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status"; }
 
 # The cookie file is UTF-16 with a byte-order mark; the progress is the value of the key

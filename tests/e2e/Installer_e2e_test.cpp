@@ -486,18 +486,6 @@ TEST_F(Installer, ClientThatDoesNotEndLeavesEverythingUnchanged) {
     EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
 }
 
-// The update client's download folder: the user's temporary folder, the program's file
-// name, "Upgrade".
-std::wstring ClientDownloadFolder() {
-    wchar_t temp[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, temp);
-    const std::wstring product = std::wstring(temp) + L"Pelbo-Tamrix.exe";
-    CreateDirectoryW(product.c_str(), nullptr);
-    const std::wstring folder = product + L"\\Upgrade";
-    CreateDirectoryW(folder.c_str(), nullptr);
-    return folder + L"\\";
-}
-
 // The client's own hand-over: a recorded 1.0.0.2 main package and a resource package are
 // offered at start; "yes" starts the updater and ends the client; the updater upgrades,
 // runs the resource package silently, records the offered version, deletes the package
@@ -508,7 +496,7 @@ TEST_F(Installer, AcceptedOfferUpgradesAndRestartsTheClient) {
     WriteUserData();
     // The packages wait in the client's download folder, the only place it starts one from.
     // Unquoted paths on the updater's command line: spaces and an apostrophe in them.
-    const std::wstring downloads = ClientDownloadFolder();
+    const std::wstring downloads = e2e::UpdateDownloadFolder();
     const std::wstring mainPackage = downloads + L"pelbo e2e o'main.exe";
     const std::wstring resourcePackage = downloads + L"pelbo e2e o'resource.exe";
     const std::wstring journal = e2e::TempFolder(L"pelbo-e2e-upgrade") + L"\\journal.txt";

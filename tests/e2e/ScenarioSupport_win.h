@@ -76,6 +76,19 @@ inline bool IsTopmost(HWND window) {
     return (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
 }
 
+// The update client's download folder (the user's temporary folder, the program's file
+// name, "Upgrade"), made if missing, with a trailing backslash: the only place the client
+// starts a recorded package from.
+inline std::wstring UpdateDownloadFolder() {
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring product = std::wstring(temp) + L"Pelbo-Tamrix.exe";
+    CreateDirectoryW(product.c_str(), nullptr);
+    const std::wstring folder = product + L"\\Upgrade";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    return folder + L"\\";
+}
+
 inline std::wstring ClassName(HWND window) {
     wchar_t name[64] = {};
     GetClassNameW(window, name, 64);

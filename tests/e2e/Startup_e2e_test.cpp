@@ -41,17 +41,6 @@ bool WaitForFile(const std::wstring& path, DWORD timeoutMs) {
     return true;
 }
 
-// The update client's download folder of the program; only installers there are started.
-std::wstring DownloadFolder() {
-    wchar_t temp[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, temp);
-    const std::wstring product = std::wstring(temp) + L"Pelbo-Tamrix.exe";
-    CreateDirectoryW(product.c_str(), nullptr);
-    const std::wstring folder = product + L"\\Upgrade";
-    CreateDirectoryW(folder.c_str(), nullptr);
-    return folder + L"\\";
-}
-
 // Puts a stand-in installer into `folder` and records it, as the update client records a
 // download (signed with the key the build trusts), as the pending mandatory update of the
 // program; empty when it could not be put there.
@@ -81,7 +70,7 @@ protected:
 };
 
 TEST_F(Startup, ForcedUpdateRunsOnlyThePromptAndConfirmStartsTheInstaller) {
-    std::wstring setup = RecordInstaller(DownloadFolder(), L"pelbo-e2e-setup.exe");
+    std::wstring setup = RecordInstaller(e2e::UpdateDownloadFolder(), L"pelbo-e2e-setup.exe");
     ASSERT_FALSE(setup.empty());
     SetString(L"Note", L"1. 新增回看功能\r\n2. 修正直播卡顿");
 
@@ -102,7 +91,7 @@ TEST_F(Startup, ForcedUpdateRunsOnlyThePromptAndConfirmStartsTheInstaller) {
 }
 
 TEST_F(Startup, ForcedUpdateCancelEndsWithoutStartingAnything) {
-    std::wstring setup = RecordInstaller(DownloadFolder(), L"pelbo-e2e-cancel.exe");
+    std::wstring setup = RecordInstaller(e2e::UpdateDownloadFolder(), L"pelbo-e2e-cancel.exe");
     ASSERT_FALSE(setup.empty());
     ASSERT_TRUE(m_client.Start(e2e::ProgramExe()));
     HWND prompt = e2e::WaitForWindow(kPromptTitle, kWait, m_client.Id());
@@ -126,8 +115,8 @@ TEST_F(Startup, ForcedUpdateConfirmStartsNoInstallerThatFailsItsCheck) {
                  {"changed after signing", false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::wstring folder =
-            c.outside ? e2e::TempFolder(L"pelbo-e2e-elsewhere") + L"\\" : DownloadFolder();
+        std::wstring folder = c.outside ? e2e::TempFolder(L"pelbo-e2e-elsewhere") + L"\\"
+                                        : e2e::UpdateDownloadFolder();
         std::wstring setup = RecordInstaller(folder, L"pelbo-e2e-checked.exe");
         ASSERT_FALSE(setup.empty());
         if (c.changed) {

@@ -39,8 +39,8 @@ constexpr int kPlayerId = 1012;
 constexpr int kToggleId = 1002;
 // 2031: the update client's wake-up; wParam 1 once meant a forced update.
 constexpr UINT kUpdateProcessed = WM_USER + 1007;
-constexpr UINT kTrayNotify = WM_USER + 1001;       // 2025: the tray icon's callback
-constexpr UINT kUpdateExit = WM_USER + 1005;       // 2029: the updater ends the client
+constexpr UINT kTrayNotify = WM_USER + 1001;  // 2025: the tray icon's callback
+constexpr UINT kUpdateExit = WM_USER + 1005;  // 2029: the updater ends the client
 constexpr DWORD kWait = 15000;
 
 // Fixed sizes of the window.
@@ -1042,17 +1042,6 @@ void PrintTo(const UpdateCase& c, std::ostream* out) { PrintCase(c, out); }
 class WindowFrameUpdateButton : public FrameTest,
                                 public ::testing::WithParamInterface<UpdateCase> {};
 
-// The downloaded setup waits in the update client's download folder.
-std::wstring DownloadFolder() {
-    wchar_t temp[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, temp);
-    const std::wstring product = std::wstring(temp) + L"Pelbo-Tamrix.exe";
-    CreateDirectoryW(product.c_str(), nullptr);
-    const std::wstring folder = product + L"\\Upgrade";
-    CreateDirectoryW(folder.c_str(), nullptr);
-    return folder + L"\\";
-}
-
 // Whether the update button's place looks other than the plain caption left of it.
 bool UpdateButtonDrawn(HWND window, const CaptionPoints& points) {
     const RECT area = points.UpdateArea(window);
@@ -1063,7 +1052,7 @@ bool UpdateButtonDrawn(HWND window, const CaptionPoints& points) {
 
 TEST_P(WindowFrameUpdateButton, IsOfferedOnlyForAWaitingSetup) {
     const UpdateCase& c = GetParam();
-    const std::wstring setup = DownloadFolder() + L"pelbo-frame-setup.exe";
+    const std::wstring setup = e2e::UpdateDownloadFolder() + L"pelbo-frame-setup.exe";
     const std::wstring marker = setup + L".started";
     DeleteFileW(marker.c_str());
     ASSERT_TRUE(
@@ -1287,7 +1276,7 @@ TEST_P(WindowFrameLook, ScreenshotsOfEveryModeAndButton) {
         SetString(kSettingsKey, L"GrayStartTime", L"2000-01-01 00:00:00");
         SetString(kSettingsKey, L"GrayEndTime", L"2999-12-31 23:59:59");
     }
-    const std::wstring setup = DownloadFolder() + L"pelbo-frame-look.exe";
+    const std::wstring setup = e2e::UpdateDownloadFolder() + L"pelbo-frame-look.exe";
     ASSERT_TRUE(
         CopyFileW((e2e::ExecutableFolder() + L"fake_setup.exe").c_str(), setup.c_str(), FALSE));
     SetString(kSetupKey, L"Path", setup);
