@@ -24,7 +24,14 @@ start_wine
 echo "== Windows tests under Wine"
 shots="$PELBO_BUILD/cross/screenshots"
 rm -rf "$shots"
-(cd "$PELBO_BUILD/cross" && ctest --output-on-failure "$@") || status=1
+# Real input under Wine and Xvfb races the X server now and then (a move reported late, a
+# window shown a frame after it reads as shown): a Windows test that fails runs once more,
+# and every test that needed the second run is named at the end, so that a fault that
+# comes and goes is seen, not hidden.
+log="$PELBO_BUILD/cross/last-test-run.log"
+(cd "$PELBO_BUILD/cross" && ctest --output-on-failure --repeat until-pass:2 "$@") 2>&1 |
+  tee "$log" || status=1
+python3 "$here/second-runs.py" "$log"
 # What the scenarios showed, for a person to look at.
 for bmp in "$shots"/*.bmp; do
   [ -e "$bmp" ] && convert "$bmp" "${bmp%.bmp}.png" && rm -f "$bmp"

@@ -610,6 +610,14 @@ bool MouseMoveTo(POINT screen) {
         2000);
 }
 
+bool HoldCursorAt(POINT screen) {
+    POINT now = {};
+    if (GetCursorPos(&now) && now.x == screen.x && now.y == screen.y) return true;
+    g_target = screen;
+    SendAt(0, screen);
+    return false;
+}
+
 bool MouseLeftDown() { return SendButton(MOUSEEVENTF_LEFTDOWN); }
 
 bool MouseLeftUp() { return SendButton(MOUSEEVENTF_LEFTUP); }

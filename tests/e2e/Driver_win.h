@@ -153,6 +153,11 @@ GuiObjects CountGuiObjects(HANDLE process, DWORD processId);
 
 // Moves the cursor to a screen point as real input; true when the cursor got there.
 bool MouseMoveTo(POINT screen);
+// True when the cursor is at the point; when it is not, moves it there again. Under Wine
+// the X server now and then reports a move of its own a little later, which puts the
+// cursor back where the move before the last one had left it: a wait that needs the
+// cursor to stay put asks this in its condition.
+bool HoldCursorAt(POINT screen);
 // Presses or lets go of the left button where the cursor is, as real input.
 bool MouseLeftDown();
 bool MouseLeftUp();

@@ -576,10 +576,12 @@ TEST_F(WindowFrame, MiniWindowFollowsADragOnThePlayer) {
     ASSERT_TRUE(WaitForCapture(true)) << "the player's press did not start a drag";
     const POINT steps[] = {{3, 2}, {10, 5}, {25, 15}, {60, -40}};
     for (const POINT& step : steps) {
-        ASSERT_TRUE(e2e::MouseMoveTo({grip.x + step.x, grip.y + step.y}));
+        const POINT target = {grip.x + step.x, grip.y + step.y};
+        ASSERT_TRUE(e2e::MouseMoveTo(target));
         // The window follows once the client has taken the move.
         EXPECT_TRUE(e2e::WaitUntil(
             [&] {
+                if (!e2e::HoldCursorAt(target)) return false;
                 const RECT now = WindowRect(m_main);
                 return now.left == start.left + step.x && now.top == start.top + step.y;
             },
