@@ -26,30 +26,7 @@ SetCompressor /SOLID lzma
   !error "define VERSION, PROGRAM_DIR, OUTFILE and ICON"
 !endif
 
-!define PRODUCT "Pelbo-Tamrix"
-!define TITLE "Pelbo-Tamrix客户端"
-!define PUBLISHER "Orvex"
-!define CLIENT_EXE "Pelbo-Tamrix.exe"
-!define UNINSTALLER "uninst.exe"
-!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Pelbo-Tamrix"
-!define PRODUCT_KEY "Software\Orvex\Zereru"
-!define OTHER_KEY "Software\Orvex\Zereru\Config\Other"
-!define SETUP_KEY "Software\Orvex\Zereru\SetupInfo"
-!define RUN_KEY "Software\Microsoft\Windows\CurrentVersion\Run"
-!define CLIENT_MUTEX "{E02D94D6-E89C-4d9f-9C96-B592093948A1}"
-; The client runs its exit sequence on this message to its main window.
-!define WM_CLIENT_EXIT 2029
-; How long a running client gets to end, in steps of 200 ms.
-!define CLIENT_EXIT_STEPS 50
-; The version the client sends to the update service is its file version and this suffix;
-; the installer records the same text.
-!define VERSION_SUFFIX ".Zereru"
-
-; Hands the recorded package's path to the copy of it that does the work.
-!define PACKAGE_VARIABLE "PELBO_SETUP_PACKAGE"
-
-!define EXIT_CLIENT_RUNNING 3
-!define EXIT_FAILED 4
+!include "${__FILEDIR__}/Shared.nsh"
 
 !include MUI2.nsh
 !include LogicLib.nsh
@@ -204,64 +181,14 @@ FunctionEnd
   Delete "${folder}\d3dx9_30.dll"
   Delete "${folder}\VEZiz.dll"
   RMDir /r "${folder}\Resource"
+  RMDir /r "${folder}\Resource.new"
+  RMDir /r "${folder}\Resource.old"
   Delete "${folder}\${UNINSTALLER}"
   RMDir "${folder}"
 !macroend
 
 ; --- Installer --------------------------------------------------------------------------
 
-; The value of an updater switch in the parameters: the text after it up to the next of the
-; four switches (" /exe=", " /dep=", " /res=", " /ver=") or the end. Values are not quoted
-; and may hold spaces, quotes and apostrophes, as paths do.
-; In: $R0 parameters, $R1 switch. Out: $R2 the value, the error flag set when it is absent.
-Function SwitchValue
-  Push $3
-  Push $4
-  Push $5
-  Push $6
-  StrLen $3 $R0
-  StrLen $4 $R1
-  StrCpy $5 0
-  StrCpy $R2 ""
-  ClearErrors
-  ${Do}
-    ${If} $5 >= $3
-      SetErrors
-      ${Break}
-    ${EndIf}
-    StrCpy $6 $R0 $4 $5
-    ${If} $6 S== $R1
-      IntOp $6 $5 - 1
-      StrCpy $6 $R0 1 $6
-      ${If} $5 == 0
-      ${OrIf} $6 == " "
-        IntOp $5 $5 + $4
-        StrCpy $6 $5
-        ${Do}
-          ${If} $6 >= $3
-            ${Break}
-          ${EndIf}
-          StrCpy $R2 $R0 6 $6
-          ${If} $R2 S== " /exe="
-          ${OrIf} $R2 S== " /dep="
-          ${OrIf} $R2 S== " /res="
-          ${OrIf} $R2 S== " /ver="
-            ${Break}
-          ${EndIf}
-          IntOp $6 $6 + 1
-        ${Loop}
-        IntOp $6 $6 - $5
-        StrCpy $R2 $R0 $6 $5
-        ${Break}
-      ${EndIf}
-    ${EndIf}
-    IntOp $5 $5 + 1
-  ${Loop}
-  Pop $6
-  Pop $5
-  Pop $4
-  Pop $3
-FunctionEnd
 
 Function .onInit
   StrCpy $Updater 0
@@ -299,15 +226,8 @@ Function .onInit
   ; update is done: the recorded package runs as a copy in the temporary folder, which
   ; learns the package's path from the environment and deletes its own file at the next
   ; restart.
-  ReadEnvStr $OwnPackage "${PACKAGE_VARIABLE}"
+  !insertmacro TakeOverFromPackage
   ${If} $OwnPackage != ""
-  ${AndIfNot} ${FileExists} $OwnPackage
-    StrCpy $OwnPackage ""
-  ${EndIf}
-  ${If} $OwnPackage != ""
-    System::Call 'kernel32::SetEnvironmentVariableW(w "${PACKAGE_VARIABLE}", p 0)'
-    Delete /REBOOTOK $EXEPATH
-    SetRebootFlag false
     Return
   ${EndIf}
   StrCpy $0 $EXEPATH
@@ -315,18 +235,7 @@ Function .onInit
   Pop $1
   ${If} $Updater == 1
   ${OrIf} $1 == 1
-    GetTempFileName $2
-    Delete $2
-    StrCpy $2 "$2.exe"
-    ClearErrors
-    CopyFiles /SILENT $EXEPATH $2
-    ${IfNot} ${Errors}
-    ${AndIf} ${FileExists} $2
-      System::Call 'kernel32::SetEnvironmentVariableW(w "${PACKAGE_VARIABLE}", w "$EXEPATH")'
-      Exec '"$2" $R0'
-      SetErrorLevel 0
-      Quit
-    ${EndIf}
+    !insertmacro HandOverToCopy
   ${EndIf}
 FunctionEnd
 
@@ -548,23 +457,7 @@ Function ForgetOwnPackage
     SetRebootFlag false
     Return
   ${EndIf}
-  ; The package's process ends as soon as it has started this copy.
-  StrCpy $1 0
-  ${Do}
-    ClearErrors
-    Delete $OwnPackage
-    ${IfNot} ${FileExists} $OwnPackage
-    ${OrIf} $1 >= 50
-      ${Break}
-    ${EndIf}
-    IntOp $1 $1 + 1
-    Sleep 100
-  ${Loop}
-  ${If} ${FileExists} $OwnPackage
-    DeleteRegKey HKCU "${SETUP_KEY}\main.exe"
-    Delete /REBOOTOK $OwnPackage
-    SetRebootFlag false
-  ${EndIf}
+  !insertmacro DeleteOwnPackage "main.exe"
 FunctionEnd
 
 Function .onInstSuccess

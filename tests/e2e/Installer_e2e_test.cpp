@@ -46,14 +46,17 @@ std::wstring InstallFolder() { return e2e::SpecialFolder(CSIDL_PROGRAM_FILES) + 
 
 std::wstring InstalledExe() { return InstallFolder() + L"\\Pelbo-Tamrix.exe"; }
 
-std::wstring InstallerFile(const std::wstring& name) {
+// A package the build made for the scenarios: "Setup-<name>" or "Resource-<name>".
+std::wstring PackageFile(const std::wstring& name) {
     wchar_t full[MAX_PATH] = {};
     GetFullPathNameW(
-        (e2e::ExecutableFolder() + L"..\\..\\installer-tests\\Pelbo-Tamrix-Setup-" + name + L".exe")
+        (e2e::ExecutableFolder() + L"..\\..\\installer-tests\\Pelbo-Tamrix-" + name + L".exe")
             .c_str(),
         MAX_PATH, full, nullptr);
     return full;
 }
+
+std::wstring InstallerFile(const std::wstring& name) { return PackageFile(L"Setup-" + name); }
 
 bool ReadString(HKEY root, const std::wstring& key, const wchar_t* name, std::wstring& value) {
     wchar_t buffer[1024] = {};
@@ -576,6 +579,58 @@ TEST_F(Installer, AcceptedOfferUpgradesAndRestartsTheClient) {
     e2e::DeleteFolder(downloads);
 }
 
+// A resource-only update: the client starts the recorded resource package as its updater
+// without ending; the package puts the release's resources in place while the client
+// runs, records the offered version and deletes itself, and the client's next start
+// forgets the record.
+TEST_F(Installer, ResourcePackageUpdatesTheResourcesWhileTheClientRuns) {
+    InstallSilently(L"1.0.0.1");
+    e2e::DeleteValue(kOtherKey, L"FirstRun");
+    const std::wstring releaseFile = InstallFolder() + L"\\Resource\\Info\\release.txt";
+    ASSERT_EQ(e2e::ReadFileBytes(releaseFile), "1.0.0.1\n");
+    const std::wstring downloads = e2e::UpdateDownloadFolder();
+    const std::wstring package = downloads + L"pelbo e2e o'resource.exe";
+    ASSERT_TRUE(CopyFileW(PackageFile(L"Resource-1.0.0.2").c_str(), package.c_str(), FALSE));
+    const std::wstring offered = L"1.0.0.2.Zereru";
+    const std::wstring resourceKey = std::wstring(kSetupKey) + L"\\resource.exe";
+    e2e::SetDword(kSetupKey, L"NUM", 1);
+    e2e::SetString(resourceKey.c_str(), L"Path", package);
+    e2e::SetString(resourceKey.c_str(), L"CabID", L"8");
+    e2e::SetString(resourceKey.c_str(), L"Version", offered);
+    e2e::SetString(resourceKey.c_str(), L"Signature",
+                   testsupport::SignWithDemoKey(package, L"8", L"resource.exe", offered));
+    e2e::SetString(L"Software\\Orvex\\Zereru\\Upd", L"", offered);
+
+    HWND main = StartInstalledClient();
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(e2e::WaitUntil(
+        [&] { return e2e::ReadFileBytes(releaseFile) == "1.0.0.2\n" && !Exists(package); }, kWait))
+        << e2e::ReadFileBytes(releaseFile);
+    EXPECT_TRUE(e2e::WaitUntil(
+        [] {
+            return StringOr(HKEY_CURRENT_USER, kProductKey, L"VersionInfo") == L"1.0.0.2.Zereru";
+        },
+        kWait));
+    // The client was never asked to end, and nothing was offered.
+    EXPECT_TRUE(m_client.Running());
+    EXPECT_TRUE(IsWindow(main));
+    EXPECT_TRUE(e2e::FindMessageBoxes(m_client.Id()).empty());
+    EXPECT_EQ(FileVersion(InstalledExe()), L"1.0.0.1");
+    EXPECT_TRUE(Exists(InstallFolder() + L"\\Resource\\Skin\\black\\player\\tamriconfig.xml"));
+    EXPECT_FALSE(Exists(InstallFolder() + L"\\Resource.new"));
+    EXPECT_FALSE(Exists(InstallFolder() + L"\\Resource.old"));
+    PostMessageW(main, 2029, 0, 0);
+    ASSERT_TRUE(m_client.WaitForExit(kWait));
+
+    // The next start finds the package gone and forgets the record.
+    main = StartInstalledClient();
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(e2e::WaitUntil([] { return !KeyExists(HKEY_CURRENT_USER, kSetupKey); }, kWait));
+    PostMessageW(main, 2029, 0, 0);
+    EXPECT_TRUE(m_client.WaitForExit(kWait));
+    e2e::DeleteFolder(downloads);
+}
+
 // The updater started while the client sits in the tray: the client is asked to end and
 // comes back in the tray; the recorded version is the offered one cut to 15 characters.
 TEST_F(Installer, UpdaterBringsBackAClientFromTheTrayHidden) {
@@ -609,6 +664,231 @@ TEST_F(Installer, UpdaterBringsBackAClientFromTheTrayHidden) {
         EXPECT_EQ(WaitForSingleObject(restarted, kWait), WAIT_OBJECT_0);
         CloseHandle(restarted);
     }
+    e2e::DeleteFolder(downloads);
+}
+
+// The update service's log lines that ask for this package whole (the size query asks for
+// its first byte only).
+size_t WholePackageRequests(const testsupport::DemoUpdateService& service,
+                            const std::string& package) {
+    size_t count = 0;
+    const std::string log = service.Log();
+    for (size_t start = 0; start < log.size();) {
+        size_t end = log.find('\n', start);
+        if (end == std::string::npos) end = log.size();
+        const std::string line = log.substr(start, end - start);
+        count += line.find("\"GET\"") != std::string::npos &&
+                 line.find("/packages/" + package) != std::string::npos &&
+                 line.find("\"range\": null") != std::string::npos;
+        start = end + 1;
+    }
+    return count;
+}
+
+// The versions the client sent as "clientVersionInfo", in order.
+std::vector<std::string> ReportedVersions(const testsupport::DemoUpdateService& service) {
+    std::vector<std::string> versions;
+    const std::string log = service.Log();
+    const std::string field = "\"clientVersionInfo\": \"";
+    for (size_t at = log.find(field); at != std::string::npos; at = log.find(field, at + 1)) {
+        const size_t from = at + field.size();
+        versions.push_back(log.substr(from, log.find('"', from) - from));
+    }
+    return versions;
+}
+
+// The files of a folder, and whether one of them holds anything (the update client keeps
+// an empty file as the name of a pending download).
+std::vector<std::wstring> FilesIn(const std::wstring& folder, bool* anyBytes = nullptr) {
+    std::vector<std::wstring> names;
+    if (anyBytes) *anyBytes = false;
+    WIN32_FIND_DATAW found = {};
+    HANDLE search = FindFirstFileW((folder + L"*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        names.push_back(found.cFileName);
+        if (anyBytes && (found.nFileSizeLow != 0 || found.nFileSizeHigh != 0)) *anyBytes = true;
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return names;
+}
+
+bool HoldsAPartialFile(const std::wstring& folder) {
+    for (const std::wstring& name : FilesIn(folder)) {
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, L".tmp") == 0) return true;
+    }
+    return false;
+}
+
+std::string Names(const std::vector<std::wstring>& names) {
+    std::string joined;
+    for (const std::wstring& name : names) joined += e2e::Utf8(name) + " ";
+    return joined;
+}
+
+struct OwnedSearch {
+    HWND owner;
+    HWND found;
+};
+
+BOOL CALLBACK MatchOwnedDialog(HWND window, LPARAM data) {
+    auto* search = reinterpret_cast<OwnedSearch*>(data);
+    if (GetWindow(window, GW_OWNER) != search->owner || !IsWindowVisible(window) ||
+        e2e::ClassName(window) != L"#32770") {
+        return TRUE;
+    }
+    search->found = window;
+    return FALSE;
+}
+
+// The visible dialog a window of another process owns, or null.
+HWND OwnedDialog(HWND owner) {
+    OwnedSearch search{owner, nullptr};
+    EnumWindows(&MatchOwnedDialog, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// Ends a client that some other process started and waits for it to go.
+void EndClientWindow(HWND main) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(main, &process);
+    HANDLE handle = OpenProcess(SYNCHRONIZE, FALSE, process);
+    PostMessageW(main, 2029, 0, 0);
+    if (handle) {
+        EXPECT_EQ(WaitForSingleObject(handle, kWait), WAIT_OBJECT_0);
+        CloseHandle(handle);
+    }
+}
+
+// The whole way a viewer's copy goes: installed as 1.0.0.1, it asks the demo update service,
+// which offers a signed 1.0.0.2; a package changed on the way is fetched, refused and
+// thrown away; the genuine one is recorded, offered at the next start and accepted; the
+// updater upgrades in place and brings the client back as 1.0.0.2, with the viewer's
+// settings and cookies; it then asks the service as 1.0.0.2 and takes nothing older or the
+// same; a silent uninstall leaves only the viewer's data.
+TEST_F(Installer, RoundTripFromInstallThroughASignedUpdateToUninstall) {
+    DWORD installMs = 0;
+    InstallSilently(L"1.0.0.1", &installMs);
+    std::printf("silent install of 1.0.0.1: %lu ms\n", static_cast<unsigned long>(installMs));
+    EXPECT_EQ(FileVersion(InstalledExe()), L"1.0.0.1");
+    EXPECT_EQ(StringOr(HKEY_CURRENT_USER, kProductKey, L"VersionInfo"), L"1.0.0.1.Zereru");
+    EXPECT_EQ(StringOr(HKEY_LOCAL_MACHINE, kUninstallKey, L"DisplayVersion"), L"1.0.0.1");
+    EXPECT_TRUE(SameFile(ShortcutTarget(StartMenuLink()), InstalledExe()));
+    EXPECT_TRUE(SameFile(ShortcutTarget(DesktopLink()), InstalledExe()));
+    e2e::DeleteValue(kOtherKey, L"FirstRun");
+    WriteUserData();
+    RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Orvex\\Zereru\\Upd");
+    const std::wstring downloads = e2e::UpdateDownloadFolder();
+    e2e::DeleteFolder(downloads);
+
+    // The service offers the 1.0.0.2 installer as the main program, signed with the demo key
+    // the release clients trust; at first every byte it serves has one byte changed.
+    const std::string package = "Pelbo-Tamrix-Setup-1.0.0.2.exe";
+    const std::string catalogue =
+        "{\"result\": 0, \"version\": \"1.0.0.2.Zereru\", \"forced\": 0, \"note\": \"新版本\", "
+        "\"updates\": [{\"id\": \"main-1002\", \"name\": \"main.exe\", "
+        "\"file\": \"../installer-tests/" +
+        package + "\"}]}";
+    testsupport::DemoUpdateService service;
+    ASSERT_TRUE(service.Start(catalogue, "{\"tamper\": true}", PELBO_UPDATE_PORT))
+        << e2e::Utf8(service.Error());
+
+    // The changed package is fetched whole, refused and deleted; nothing is recorded.
+    HWND main = StartInstalledClient();
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return WholePackageRequests(service, package) == 1; }, kWait))
+        << service.Log();
+    // The partial file is opened before the request and goes when the package is kept or
+    // dropped.
+    EXPECT_TRUE(e2e::WaitUntil([&] { return !HoldsAPartialFile(downloads); }, kWait))
+        << Names(FilesIn(downloads));
+    PostMessageW(main, 2029, 0, 0);
+    ASSERT_TRUE(m_client.WaitForExit(kWait));
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kSetupKey));
+    bool anyBytes = true;
+    const std::vector<std::wstring> left = FilesIn(downloads, &anyBytes);
+    EXPECT_FALSE(anyBytes) << Names(left);
+    EXPECT_EQ(FileVersion(InstalledExe()), L"1.0.0.1");
+    EXPECT_EQ(TopLevelWindowStartingWith(kSetupTitle), nullptr);
+
+    // The next start fetches the genuine package and records it for the updater.
+    ASSERT_TRUE(service.Control("{\"tamper\": false}"));
+    main = StartInstalledClient();
+    ASSERT_NE(main, nullptr);
+    const std::wstring mainKey = std::wstring(kSetupKey) + L"\\main.exe";
+    ASSERT_TRUE(
+        e2e::WaitUntil([&] { return ValueExists(HKEY_CURRENT_USER, mainKey, L"Path"); }, kWait))
+        << service.Log();
+    EXPECT_EQ(WholePackageRequests(service, package), 2u);
+    EXPECT_TRUE(e2e::ReadFileBytes(StringOr(HKEY_CURRENT_USER, mainKey, L"Path")) ==
+                e2e::ReadFileBytes(InstallerFile(L"1.0.0.2")))
+        << "the recorded package is not the genuine one";
+    PostMessageW(main, 2029, 0, 0);
+    ASSERT_TRUE(m_client.WaitForExit(kWait));
+
+    // The start after that offers it; "yes" hands over to the updater and ends the client.
+    const DWORD offered = GetTickCount();
+    ASSERT_TRUE(m_client.Start(InstalledExe()));
+    std::vector<e2e::MessageBoxInfo> boxes = e2e::WaitForMessageBoxes(m_client.Id(), kWait);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find(L"1.0.0.2"), std::wstring::npos) << e2e::Utf8(boxes[0].text);
+    EXPECT_NE(boxes[0].text.find(L"新版本"), std::wstring::npos) << e2e::Utf8(boxes[0].text);
+    e2e::SaveScreenshot(e2e::ScreenshotFolder() + L"round-trip-offer.bmp");
+    e2e::ClickButton(boxes[0].hwnd, IDYES);
+    EXPECT_TRUE(m_client.WaitForExit(kWait));
+    HWND back = nullptr;
+    ASSERT_TRUE(e2e::WaitUntil(
+        [&] {
+            back = e2e::WaitForWindow(kMainTitle, 0);
+            return back != nullptr;
+        },
+        kWait));
+    std::printf("upgrade from the offer's answer to the client back: %lu ms\n",
+                static_cast<unsigned long>(GetTickCount() - offered));
+
+    // Back as 1.0.0.2: the files, the installer's record, the about box and its next question
+    // to the service, which offers the same version again and is not taken up on it.
+    EXPECT_EQ(FileVersion(InstalledExe()), L"1.0.0.2");
+    EXPECT_EQ(StringOr(HKEY_CURRENT_USER, kProductKey, L"VersionInfo"), L"1.0.0.2.Zereru");
+    EXPECT_EQ(StringOr(HKEY_LOCAL_MACHINE, kUninstallKey, L"DisplayVersion"), L"1.0.0.2");
+    EXPECT_TRUE(e2e::WaitUntil(
+        [&] {
+            const std::vector<std::string> versions = ReportedVersions(service);
+            return !versions.empty() && versions.back() == "1.0.0.2.Zereru";
+        },
+        kWait))
+        << service.Log();
+    EXPECT_EQ(ReportedVersions(service).front(), "1.0.0.1.Zereru");
+    PostMessageW(back, WM_COMMAND, 32777, 0);
+    HWND about = nullptr;
+    ASSERT_TRUE(e2e::WaitUntil(
+        [&] {
+            about = OwnedDialog(back);
+            return about != nullptr;
+        },
+        kWait));
+    const std::wstring shown = e2e::WindowText(GetDlgItem(about, 1014));
+    EXPECT_NE(shown.find(L"1.0.0.2"), std::wstring::npos) << e2e::Utf8(shown);
+    EXPECT_TRUE(e2e::WaitUntil([] { return !KeyExists(HKEY_CURRENT_USER, kSetupKey); }, kWait));
+    Sleep(2000);  // time enough for a download it must not start
+    EXPECT_EQ(WholePackageRequests(service, package), 2u);
+    ExpectUserDataKept();
+    EndClientWindow(back);
+
+    // The quiet uninstall leaves the viewer's data and nothing else of the client.
+    const std::wstring quiet = StringOr(HKEY_LOCAL_MACHINE, kUninstallKey, L"QuietUninstallString");
+    ASSERT_EQ(quiet, L"\"" + InstallFolder() + L"\\uninst.exe\" /S");
+    e2e::Process uninstaller;
+    ASSERT_TRUE(uninstaller.Start(InstallFolder() + L"\\uninst.exe", L"/S"));
+    EXPECT_TRUE(e2e::WaitUntil(
+        [] { return !Exists(InstallFolder()) && !KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey); },
+        kWait));
+    EXPECT_FALSE(Exists(StartMenuLink()));
+    EXPECT_FALSE(Exists(DesktopLink()));
+    EXPECT_FALSE(ValueExists(HKEY_CURRENT_USER, kProductKey, L"VersionInfo"));
+    EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, kEngineKey));
+    ExpectUserDataKept();
     e2e::DeleteFolder(downloads);
 }
 

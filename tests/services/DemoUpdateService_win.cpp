@@ -59,8 +59,17 @@ std::wstring Quoted(const std::string& unixPath) {
 
 }  // namespace
 
-bool DemoUpdateService::Start(const std::string& catalogueJson, const std::string& switchesJson) {
+bool DemoUpdateService::Start(const std::string& catalogueJson, const std::string& switchesJson,
+                              uint16_t port) {
     Stop();
+    if (port != 0) {
+        // A service that an earlier scenario left behind when it was cut off still holds a
+        // fixed port: it is asked to end, as its owner would have.
+        m_port = port;
+        const bool leftOver = Control("{\"shutdown\": true}");
+        m_port = 0;
+        if (leftOver) Sleep(500);
+    }
     wchar_t temp[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, temp);
     static int counter = 0;
@@ -77,10 +86,10 @@ bool DemoUpdateService::Start(const std::string& catalogueJson, const std::strin
         return false;
     }
     std::wstring command = L"\"" + python + L"\" " + Quoted(PELBO_UPDATE_SERVICE_SCRIPT) +
-                           L" --port 0 --lifetime 600 --log " + Quoted(folder + "requests.jsonl") +
-                           L" --ready-file " + Quoted(folder + "port") + L" --packages " +
-                           Quoted(PELBO_PACKAGES_DIR) + L" --signing-key " +
-                           Quoted(PELBO_SIGNING_DIR "/demo.key");
+                           L" --port " + std::to_wstring(port) + L" --lifetime 600 --log " +
+                           Quoted(folder + "requests.jsonl") + L" --ready-file " +
+                           Quoted(folder + "port") + L" --packages " + Quoted(PELBO_PACKAGES_DIR) +
+                           L" --signing-key " + Quoted(PELBO_SIGNING_DIR "/demo.key");
     if (!catalogueJson.empty()) {
         WriteFile(m_folder + L"catalogue.json", catalogueJson);
         command += L" --catalogue " + Quoted(folder + "catalogue.json");
@@ -104,9 +113,9 @@ bool DemoUpdateService::Start(const std::string& catalogueJson, const std::strin
     if (process.hProcess) CloseHandle(process.hProcess);
 
     for (int waited = 0; waited < 15000; waited += 20) {
-        std::string port = ReadFile(m_folder + L"port");
-        if (!port.empty() && port.back() == '\n') {
-            m_port = static_cast<uint16_t>(std::stoi(port));
+        std::string ready = ReadFile(m_folder + L"port");
+        if (!ready.empty() && ready.back() == '\n') {
+            m_port = static_cast<uint16_t>(std::stoi(ready));
             return true;
         }
         Sleep(20);

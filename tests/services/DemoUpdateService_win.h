@@ -17,8 +17,10 @@ public:
 
     // Starts the service with a catalogue (JSON text; empty: its demo catalogue, whose
     // packages are the stand-in package of the build's "packages" folder) and start-up switches
-    // (JSON object text; empty: none). False with Error() when it did not come up.
-    bool Start(const std::string& catalogueJson = {}, const std::string& switchesJson = {});
+    // (JSON object text; empty: none), on `port` (0: a free one). False with Error() when it
+    // did not come up.
+    bool Start(const std::string& catalogueJson = {}, const std::string& switchesJson = {},
+               uint16_t port = 0);
     void Stop();
 
     uint16_t Port() const { return m_port; }
