@@ -51,7 +51,11 @@ for i in $(seq 1 "$runs"); do
   curl -sf -o "$work/curl.bin" -w '%{time_total}\n' "$url" >> "$work/curl.times"
   [ "$(stat -c %s "$work/curl.bin")" = "$size" ] || { echo "curl fetched a short file" >&2; exit 1; }
   [ -n "${digest:-}" ] || digest=$(sha256sum "$work/curl.bin" | cut -d' ' -f1)
-  out=$(run_driver download "$url" "$winwork\\client.bin" "$digest")
+  # Signed as the demo service signs, for a driver built with the demo key.
+  [ -n "${signature:-}" ] || signature=$("$PELBO_BUILD/signing/pelbo-sign" sign \
+    --key "$PELBO_BUILD/signing/demo.key" --id bench --name resource.exe \
+    --version 1.0.0.2.Zereru "$work/curl.bin" | sed -n 's/^signature=//p')
+  out=$(run_driver download "$url" "$winwork\\client.bin" "$digest" "$signature")
   echo "$out" | grep -q "^complete $size\$" || { echo "downloader: $out" >&2; exit 1; }
   echo "$out" | sed -n 's/^seconds //p' >> "$work/client.times"
   echo "$out" | sed -n 's/^sizing //p' >> "$work/sizing.times"

@@ -2,11 +2,14 @@
 // Win32 services (WinINet, the registry, the file system), timed from the first request
 // to the renamed file, or the per-chunk registry write alone.
 //
-//   download_bench.exe download <url> <file> [sha256]
+//   download_bench.exe download <url> <file> [sha256 [signature]]
 //                                                prints "seconds S" (of which the size
 //                                                query took "sizing S") and "complete BYTES";
 //                                                with a digest, the package is checked
-//                                                against it as the client checks it
+//                                                against it as the client checks it, and a
+//                                                client built with a release key checks the
+//                                                signature too (id "bench", name
+//                                                "resource.exe", version kBenchVersion)
 //   download_bench.exe registry <writes>         prints "seconds S" for that many writes
 //   download_bench.exe read <url> <chunk>        the transfer alone: WinINet reads of that
 //                                                size into memory, "seconds S" and "bytes N"
@@ -31,6 +34,7 @@
 namespace {
 
 constexpr const wchar_t* kProduct = L"download_bench";
+constexpr const wchar_t* kBenchVersion = L"1.0.0.2.Zereru";
 
 double Now() {
     LARGE_INTEGER frequency;
@@ -40,7 +44,8 @@ double Now() {
     return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
-int Download(const std::wstring& url, const std::wstring& file, const std::wstring& digest) {
+int Download(const std::wstring& url, const std::wstring& file, const std::wstring& digest,
+             const std::wstring& signature) {
     platform::Win32Platform win32;
     settings::ConfigStore config(win32.Services(), kProduct);
     std::unique_ptr<platform::IDownloadFiles> files = platform::MakeWin32DownloadFiles();
@@ -59,6 +64,8 @@ int Download(const std::wstring& url, const std::wstring& file, const std::wstri
     entry.link = url;
     entry.fileName = file;
     entry.sha256 = digest;
+    entry.signature = signature;
+    entry.version = kBenchVersion;
     DeleteFileW(file.c_str());
     DeleteFileW((file + L".tmp").c_str());
 
@@ -144,8 +151,8 @@ int Parts(const std::wstring& path, unsigned chunks) {
 
 int wmain(int argc, wchar_t** argv) {
     const std::wstring mode = argc > 1 ? argv[1] : L"";
-    if (mode == L"download" && (argc == 4 || argc == 5)) {
-        return Download(argv[2], argv[3], argc == 5 ? argv[4] : L"");
+    if (mode == L"download" && argc >= 4 && argc <= 6) {
+        return Download(argv[2], argv[3], argc >= 5 ? argv[4] : L"", argc == 6 ? argv[5] : L"");
     }
     if (mode == L"registry" && argc == 3)
         return RegistryWrites(static_cast<unsigned>(_wtoi(argv[2])));
