@@ -142,10 +142,15 @@ void UpdateManager::StartUpdateCheck(bool recheck) {
     bool pending = false;
     if (!CheckForUpdates(&pending) || !pending) return;
     // A failed exchange leaves the offered version of the last good one, which the offer
-    // and the updater's " /ver=" still need.
+    // and the updater's " /ver=" still need, and the release's mandatory mark and note,
+    // which the record of a download finished in such a run keeps.
     if (!m_offeredVersion.empty()) {
         UpdateKey pendingKey(m_services.config.Services().registry);
-        if (pendingKey.Create(PendingKey())) pendingKey.SetString(L"", m_offeredVersion);
+        if (pendingKey.Create(PendingKey())) {
+            pendingKey.SetString(L"", m_offeredVersion);
+            pendingKey.SetDword(L"Force", m_forced ? 1 : 0);
+            pendingKey.SetString(L"Note", NoteForRecord(m_releaseNote));
+        }
     }
     std::lock_guard<std::mutex> hold(m_threadLock);
     if (m_stop) return;
@@ -387,14 +392,7 @@ void UpdateManager::RecordDownload(const UpdateEntry& entry, bool complete) {
                 sub.SetString(L"Path", entry.fileName);
                 sub.SetString(L"CabID", entry.id);
                 sub.SetDword(L"Force", m_forced ? 1 : 0);
-                // At most 259 UTF-16 units, without splitting a surrogate pair.
-                std::u16string note = platform::ToUtf16(m_releaseNote);
-                if (note.size() > 259) {
-                    std::size_t cut = 259;
-                    if (note[cut - 1] >= 0xD800 && note[cut - 1] <= 0xDBFF) --cut;
-                    note.resize(cut);
-                }
-                sub.SetString(L"Note", platform::FromUtf16(note));
+                sub.SetString(L"Note", NoteForRecord(m_releaseNote));
                 // What the package is checked against again before the updater starts.
                 if (!entry.signature.empty()) sub.SetString(L"Signature", entry.signature);
                 if (!entry.version.empty()) sub.SetString(L"Version", entry.version);

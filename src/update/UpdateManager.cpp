@@ -343,6 +343,15 @@ bool UpdateManager::CheckForUpdates(bool* pendingOut) {
     } else {
         std::wstring ignored;
         m_service.LookupErrorText(result, &ignored);
+        if (!unfinished.empty()) {
+            // What is left to finish belongs to the last good release: its mandatory mark
+            // and note go into the record of a download this run finishes.
+            UpdateKey release(m_services.config.Services().registry);
+            if (release.Open(PendingKey(), platform::RegAccess::Read)) {
+                m_forced = release.Dword(L"Force").value_or(0) != 0;
+                m_releaseNote = release.String(L"Note", kPathBytes).value_or(L"");
+            }
+        }
     }
     if (!pending) {
         if (pendingOut) *pendingOut = false;

@@ -6,6 +6,16 @@ namespace update {
 
 using platform::kRegOk;
 
+std::wstring NoteForRecord(const std::wstring& note) {
+    std::u16string units = platform::ToUtf16(note);
+    if (units.size() > kMaxPathUnits) {
+        std::size_t cut = kMaxPathUnits;
+        if (units[cut - 1] >= 0xD800 && units[cut - 1] <= 0xDBFF) --cut;
+        units.resize(cut);
+    }
+    return platform::FromUtf16(units);
+}
+
 bool UpdateKey::Open(const std::wstring& path, platform::RegAccess access) {
     Close();
     return m_registry.OpenKey(platform::RegRoot::CurrentUser, path, access, &m_key) == kRegOk &&

@@ -23,6 +23,10 @@ constexpr std::size_t kMaxIdUnits = kIdBytes / 2 - 1;
 constexpr std::size_t kMaxNameUnits = kSubKeyNameUnits - 1;
 constexpr std::size_t kMaxPathUnits = kPathBytes / 2 - 1;
 
+// The release note as the records keep it ("Note"): at most kMaxPathUnits UTF-16 units,
+// cut without splitting a surrogate pair.
+std::wstring NoteForRecord(const std::wstring& note);
+
 class UpdateKey {
 public:
     explicit UpdateKey(platform::IRegistry& registry) : m_registry(registry) {}

@@ -268,6 +268,29 @@ TEST_F(UpdateFixture, FailedExchangeKeepsTheLastGoodOfferedVersion) {
     EXPECT_EQ(registry.GetString(kUser, kPending, L""), L"1.0.0.2.Zereru");
 }
 
+// A mandatory release whose download an earlier run began stays mandatory, with its note,
+// when a run that cannot reach the service finishes the download.
+TEST_F(UpdateFixture, FailedExchangeKeepsTheLastGoodReleasesMandatoryMarkAndNote) {
+    ScriptReply(ReleaseXml(UpdateXml("A1", "main.exe", "http://dl.test/a.exe"), "1.0.0.2.Zereru", 1,
+                           "必须升级"));
+    m_manager->StartUpdateCheck(false);
+    ASSERT_TRUE(m_manager->Join(10000));
+    ASSERT_TRUE(PendingBytes(L"main.exe").has_value()) << "the package host did not answer";
+
+    m_manager = NewManager();
+    m_manager->SetWindow(m_window);
+    ScriptStatus(500);
+    m_http.AddResource(L"http://dl.test/a.exe", std::string(3000, 'p'));
+    m_manager->StartUpdateCheck(false);
+    ASSERT_TRUE(m_manager->Join(10000));
+    platform::FakeRegistry& registry = m_platform.Registry();
+    const std::wstring key = std::wstring(kInstalled) + L"\\main.exe";
+    ASSERT_TRUE(registry.GetString(kUser, key, L"Path").has_value());
+    EXPECT_EQ(registry.GetDword(kUser, key, L"Force"), 1u);
+    EXPECT_EQ(registry.GetString(kUser, key, L"Note"), L"必须升级");
+    EXPECT_EQ(Reports(), (std::vector<std::vector<long long>>{{1, 1}}));
+}
+
 TEST_F(UpdateFixture, EntriesWithTooLongIdsOrNamesAreNeverRecorded) {
     const std::string longId(36, 'i');
     const std::string longName(70, 'n');

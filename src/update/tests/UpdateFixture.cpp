@@ -56,15 +56,20 @@ UpdateFixture::UpdateFixture() {
     strings.Set(197, L"我们检测到最新的%s版本 Pelbo-Tamrix客户端软件，\n\r您是否希望升级？");
     strings.Set(198, L"如果您今后想使用新版本，\n\r可以登录 http://web.test/sports/ 下载并体验。");
     strings.Set(199, L"http://web.test/");
+    m_manager = NewManager();
+}
+
+std::unique_ptr<UpdateManager> UpdateFixture::NewManager() {
     UpdateServices services{
         m_config, m_files, m_http, m_shell, m_windows, [this](const std::wstring& path) {
             m_versionAsked.push_back(path);
             return path.empty() ? std::wstring(L"1.0.0.0.Zereru") : std::wstring(L"1.0.0.5.Zereru");
         }};
-    m_manager = std::make_unique<UpdateManager>(services, m_service);
-    m_manager->SetUpdaterPause(0);
-    m_manager->SetReports(m_inbox);
-    m_manager->SetVerifier(m_noKey);
+    auto manager = std::make_unique<UpdateManager>(services, m_service);
+    manager->SetUpdaterPause(0);
+    manager->SetReports(m_inbox);
+    manager->SetVerifier(m_noKey);
+    return manager;
 }
 
 UpdateFixture::~UpdateFixture() {

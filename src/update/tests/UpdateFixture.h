@@ -38,6 +38,8 @@ protected:
     UpdateFixture();
     ~UpdateFixture() override;
 
+    // A manager over the same fakes, as the next run of the client makes it.
+    std::unique_ptr<UpdateManager> NewManager();
     // The next exchange with the service answers with this document.
     void ScriptReply(const std::string& xml);
     // The next exchange fails with this HTTP status.
