@@ -656,6 +656,32 @@ HWND FindOwnedTooltip(HWND owner) {
     return search.found;
 }
 
+namespace {
+
+struct DialogSearch {
+    HWND owner;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectOwnedDialog(HWND hwnd, LPARAM lParam) {
+    auto* search = reinterpret_cast<DialogSearch*>(lParam);
+    wchar_t name[16] = {};
+    GetClassNameW(hwnd, name, 16);
+    if (GetWindow(hwnd, GW_OWNER) == search->owner && IsWindowVisible(hwnd) &&
+        _wcsicmp(name, L"#32770") == 0) {
+        search->found.push_back(hwnd);
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+std::vector<HWND> OwnedDialogs(HWND owner) {
+    DialogSearch search{owner, {}};
+    EnumWindows(CollectOwnedDialog, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 bool ReadTooltipText(HANDLE process, HWND tooltip, HWND toolWindow, UINT_PTR toolId,
                      std::wstring& text) {
     // The tooltip writes into the buffer the tool information names, so both live in the

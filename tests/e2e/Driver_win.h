@@ -168,6 +168,8 @@ bool MouseDoubleClick(POINT screen);
 
 // The tooltip window a window of another process owns (class tooltips_class32), or null.
 HWND FindOwnedTooltip(HWND owner);
+// The visible dialogs (class #32770) a window of another process shows over itself.
+std::vector<HWND> OwnedDialogs(HWND owner);
 // The text of the tool (`toolWindow`, `toolId`) of a tooltip of another process, read
 // through a buffer in that process; false when it could not be read.
 bool ReadTooltipText(HANDLE process, HWND tooltip, HWND toolWindow, UINT_PTR toolId,

@@ -294,6 +294,30 @@ protected:
         return e2e::WaitForWindow(kMainTitle, kWait, m_client.Id());
     }
 
+    // The client's main window once the updater has brought it back, or null.
+    static HWND WaitForClientBack() {
+        HWND back = nullptr;
+        e2e::WaitUntil(
+            [&] {
+                back = e2e::WaitForWindow(kMainTitle, 0);
+                return back != nullptr;
+            },
+            kWait);
+        return back;
+    }
+
+    // Ends a client that some other process started and waits for it to go.
+    static void EndClientWindow(HWND main) {
+        DWORD process = 0;
+        GetWindowThreadProcessId(main, &process);
+        HANDLE handle = OpenProcess(SYNCHRONIZE, FALSE, process);
+        PostMessageW(main, 2029, 0, 0);
+        if (handle) {
+            EXPECT_EQ(WaitForSingleObject(handle, kWait), WAIT_OBJECT_0);
+            CloseHandle(handle);
+        }
+    }
+
     e2e::Process m_client;
 };
 
@@ -547,13 +571,8 @@ TEST_F(Installer, AcceptedOfferUpgradesAndRestartsTheClient) {
     EXPECT_TRUE(m_client.WaitForExit(kWait));
 
     // The updater's own progress window comes and goes; the client comes back.
-    HWND back = nullptr;
-    ASSERT_TRUE(e2e::WaitUntil(
-        [&] {
-            back = e2e::WaitForWindow(kMainTitle, 0);
-            return back != nullptr;
-        },
-        kWait));
+    const HWND back = WaitForClientBack();
+    ASSERT_NE(back, nullptr) << "the updater did not bring the client back";
     std::printf("upgrade through the client's hand-over, offer answered to client back: %lu ms\n",
                 static_cast<unsigned long>(GetTickCount() - start));
 
@@ -567,14 +586,7 @@ TEST_F(Installer, AcceptedOfferUpgradesAndRestartsTheClient) {
     EXPECT_TRUE(e2e::WaitUntil([] { return !KeyExists(HKEY_CURRENT_USER, kSetupKey); }, kWait));
     ExpectUserDataKept();
 
-    DWORD process = 0;
-    GetWindowThreadProcessId(back, &process);
-    PostMessageW(back, 2029, 0, 0);
-    HANDLE restarted = OpenProcess(SYNCHRONIZE, FALSE, process);
-    if (restarted) {
-        EXPECT_EQ(WaitForSingleObject(restarted, kWait), WAIT_OBJECT_0);
-        CloseHandle(restarted);
-    }
+    EndClientWindow(back);
     SetEnvironmentVariableW(L"PELBO_UPDATEPKG_JOURNAL", nullptr);
     e2e::DeleteFolder(downloads);
 }
@@ -647,23 +659,12 @@ TEST_F(Installer, UpdaterBringsBackAClientFromTheTrayHidden) {
     ASSERT_TRUE(RunToEnd(package, package + L" /ver=1.0.0.2.Zereru.beta", code));
     EXPECT_EQ(code, 0u);
     EXPECT_TRUE(m_client.WaitForExit(kWait));
-    HWND back = nullptr;
-    ASSERT_TRUE(e2e::WaitUntil(
-        [&] {
-            back = e2e::WaitForWindow(kMainTitle, 0);
-            return back != nullptr;
-        },
-        kWait));
+    const HWND back = WaitForClientBack();
+    ASSERT_NE(back, nullptr) << "the updater did not bring the client back";
     EXPECT_EQ(FileVersion(InstalledExe()), L"1.0.0.2");
     EXPECT_EQ(StringOr(HKEY_CURRENT_USER, kProductKey, L"VersionInfo"), L"1.0.0.2.Zereru.");
     EXPECT_FALSE(IsWindowVisible(back));
-    DWORD process = 0;
-    GetWindowThreadProcessId(back, &process);
-    PostMessageW(back, 2029, 0, 0);
-    if (HANDLE restarted = OpenProcess(SYNCHRONIZE, FALSE, process)) {
-        EXPECT_EQ(WaitForSingleObject(restarted, kWait), WAIT_OBJECT_0);
-        CloseHandle(restarted);
-    }
+    EndClientWindow(back);
     e2e::DeleteFolder(downloads);
 }
 
@@ -725,40 +726,6 @@ std::string Names(const std::vector<std::wstring>& names) {
     std::string joined;
     for (const std::wstring& name : names) joined += e2e::Utf8(name) + " ";
     return joined;
-}
-
-struct OwnedSearch {
-    HWND owner;
-    HWND found;
-};
-
-BOOL CALLBACK MatchOwnedDialog(HWND window, LPARAM data) {
-    auto* search = reinterpret_cast<OwnedSearch*>(data);
-    if (GetWindow(window, GW_OWNER) != search->owner || !IsWindowVisible(window) ||
-        e2e::ClassName(window) != L"#32770") {
-        return TRUE;
-    }
-    search->found = window;
-    return FALSE;
-}
-
-// The visible dialog a window of another process owns, or null.
-HWND OwnedDialog(HWND owner) {
-    OwnedSearch search{owner, nullptr};
-    EnumWindows(&MatchOwnedDialog, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-// Ends a client that some other process started and waits for it to go.
-void EndClientWindow(HWND main) {
-    DWORD process = 0;
-    GetWindowThreadProcessId(main, &process);
-    HANDLE handle = OpenProcess(SYNCHRONIZE, FALSE, process);
-    PostMessageW(main, 2029, 0, 0);
-    if (handle) {
-        EXPECT_EQ(WaitForSingleObject(handle, kWait), WAIT_OBJECT_0);
-        CloseHandle(handle);
-    }
 }
 
 // The whole way a viewer's copy goes: installed as 1.0.0.1, it asks the demo update service,
@@ -837,13 +804,8 @@ TEST_F(Installer, RoundTripFromInstallThroughASignedUpdateToUninstall) {
     e2e::SaveScreenshot(e2e::ScreenshotFolder() + L"round-trip-offer.bmp");
     e2e::ClickButton(boxes[0].hwnd, IDYES);
     EXPECT_TRUE(m_client.WaitForExit(kWait));
-    HWND back = nullptr;
-    ASSERT_TRUE(e2e::WaitUntil(
-        [&] {
-            back = e2e::WaitForWindow(kMainTitle, 0);
-            return back != nullptr;
-        },
-        kWait));
+    const HWND back = WaitForClientBack();
+    ASSERT_NE(back, nullptr) << "the updater did not bring the client back";
     std::printf("upgrade from the offer's answer to the client back: %lu ms\n",
                 static_cast<unsigned long>(GetTickCount() - offered));
 
@@ -861,14 +823,8 @@ TEST_F(Installer, RoundTripFromInstallThroughASignedUpdateToUninstall) {
         << service.Log();
     EXPECT_EQ(ReportedVersions(service).front(), "1.0.0.1.Zereru");
     PostMessageW(back, WM_COMMAND, 32777, 0);
-    HWND about = nullptr;
-    ASSERT_TRUE(e2e::WaitUntil(
-        [&] {
-            about = OwnedDialog(back);
-            return about != nullptr;
-        },
-        kWait));
-    const std::wstring shown = e2e::WindowText(GetDlgItem(about, 1014));
+    ASSERT_TRUE(e2e::WaitUntil([&] { return e2e::OwnedDialogs(back).size() == 1; }, kWait));
+    const std::wstring shown = e2e::WindowText(GetDlgItem(e2e::OwnedDialogs(back)[0], 1014));
     EXPECT_NE(shown.find(L"1.0.0.2"), std::wstring::npos) << e2e::Utf8(shown);
     EXPECT_TRUE(e2e::WaitUntil([] { return !KeyExists(HKEY_CURRENT_USER, kSetupKey); }, kWait));
     Sleep(2000);  // time enough for a download it must not start

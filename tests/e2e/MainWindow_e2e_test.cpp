@@ -514,27 +514,6 @@ TEST_F(MainWindow, TheOfficialSiteOpensInTheUsersBrowser) {
 
 // --- The about box ---------------------------------------------------------------------
 
-struct OwnedSearch {
-    HWND owner;
-    std::vector<HWND> found;
-};
-
-BOOL CALLBACK CollectOwnedDialog(HWND window, LPARAM lParam) {
-    auto* search = reinterpret_cast<OwnedSearch*>(lParam);
-    if (GetWindow(window, GW_OWNER) == search->owner && IsWindowVisible(window) &&
-        ClassName(window) == L"#32770") {
-        search->found.push_back(window);
-    }
-    return TRUE;
-}
-
-// The dialogs the main window shows over itself.
-std::vector<HWND> OwnedDialogs(HWND main) {
-    OwnedSearch search{main, {}};
-    EnumWindows(CollectOwnedDialog, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
 double CpuSeconds(HANDLE process) {
     FILETIME created, exited, kernel, user;
     if (!GetProcessTimes(process, &created, &exited, &kernel, &user)) return -1;
@@ -548,12 +527,12 @@ TEST_F(MainWindow, TheAboutBoxOpensOnceAndRestsWhileOpenAndTheExitClosesIt) {
     StartClient();
     if (HasFatalFailure()) return;
     PostMessageW(m_main, WM_COMMAND, 32777, 0);
-    ASSERT_TRUE(e2e::WaitUntil([&] { return OwnedDialogs(m_main).size() == 1; }, kWait));
-    HWND first = OwnedDialogs(m_main)[0];
+    ASSERT_TRUE(e2e::WaitUntil([&] { return e2e::OwnedDialogs(m_main).size() == 1; }, kWait));
+    HWND first = e2e::OwnedDialogs(m_main)[0];
     PostMessageW(m_main, WM_COMMAND, 32777, 0);
     // The second opening replaces the first box.
     ASSERT_TRUE(e2e::WaitUntil([&] { return !IsWindow(first); }, kWait));
-    ASSERT_TRUE(e2e::WaitUntil([&] { return OwnedDialogs(m_main).size() == 1; }, kWait));
+    ASSERT_TRUE(e2e::WaitUntil([&] { return e2e::OwnedDialogs(m_main).size() == 1; }, kWait));
     e2e::SaveScreenshot(e2e::ScreenshotFolder() + L"about-over-main.png");
 
     // A box that painted itself over and over would burn the processor and pile up

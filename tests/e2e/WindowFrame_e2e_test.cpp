@@ -768,33 +768,17 @@ INSTANTIATE_TEST_SUITE_P(CloseAction, WindowFrameCloseButton,
 
 // --- The close prompt and the settings dialog -----------------------------------------
 
-struct OwnedSearch {
-    HWND owner;
-    HWND found;
-};
-
-BOOL CALLBACK FindOwnedDialog(HWND window, LPARAM lParam) {
-    auto* search = reinterpret_cast<OwnedSearch*>(lParam);
-    wchar_t name[16] = {};
-    GetClassNameW(window, name, 16);
-    if (GetWindow(window, GW_OWNER) != search->owner || !IsWindowVisible(window) ||
-        std::wstring(name) != L"#32770") {
-        return TRUE;
-    }
-    search->found = window;
-    return FALSE;
-}
-
 // The dialog the main window runs over itself, once it shows.
 HWND WaitForOwnedDialog(HWND main) {
-    OwnedSearch search{main, nullptr};
+    HWND found = nullptr;
     e2e::WaitUntil(
         [&] {
-            EnumWindows(FindOwnedDialog, reinterpret_cast<LPARAM>(&search));
-            return search.found != nullptr;
+            const std::vector<HWND> dialogs = e2e::OwnedDialogs(main);
+            found = dialogs.empty() ? nullptr : dialogs.front();
+            return found != nullptr;
         },
         kWait);
-    return search.found;
+    return found;
 }
 
 constexpr int kPromptExit = 1018;
