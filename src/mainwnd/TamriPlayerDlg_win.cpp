@@ -214,6 +214,10 @@ BOOL CTamriPlayerDlg::OnInitDialog() {
     m_tray.Attach(m_hWnd, settings::kWmTrayNotify,
                   m_config.Services().strings.Text(IDS_MAIN_TITLE));
     m_taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
+    // A client started by the elevated updater still hears the shell, which runs
+    // unelevated, when a restarted task bar asks for the tray icons again; nothing else
+    // from a lower level is let through.
+    ChangeWindowMessageFilterEx(m_hWnd, m_taskbarCreated, MSGFLT_ALLOW, nullptr);
 
     m_inbox = std::make_shared<settings::WindowInbox>([window = m_hWnd](unsigned message) {
         return PostMessageW(window, message, 0, 0) != FALSE;
