@@ -673,15 +673,10 @@ TEST_F(Installer, UpdaterBringsBackAClientFromTheTrayHidden) {
 size_t WholePackageRequests(const testsupport::DemoUpdateService& service,
                             const std::string& package) {
     size_t count = 0;
-    const std::string log = service.Log();
-    for (size_t start = 0; start < log.size();) {
-        size_t end = log.find('\n', start);
-        if (end == std::string::npos) end = log.size();
-        const std::string line = log.substr(start, end - start);
+    for (const std::string& line : e2e::Lines(service.Log())) {
         count += line.find("\"GET\"") != std::string::npos &&
                  line.find("/packages/" + package) != std::string::npos &&
                  line.find("\"range\": null") != std::string::npos;
-        start = end + 1;
     }
     return count;
 }
@@ -698,33 +693,26 @@ std::vector<std::string> ReportedVersions(const testsupport::DemoUpdateService& 
     return versions;
 }
 
-// The files of a folder, and whether one of them holds anything (the update client keeps
-// an empty file as the name of a pending download).
-std::vector<std::wstring> FilesIn(const std::wstring& folder, bool* anyBytes = nullptr) {
-    std::vector<std::wstring> names;
-    if (anyBytes) *anyBytes = false;
-    WIN32_FIND_DATAW found = {};
-    HANDLE search = FindFirstFileW((folder + L"*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return names;
-    do {
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-        names.push_back(found.cFileName);
-        if (anyBytes && (found.nFileSizeLow != 0 || found.nFileSizeHigh != 0)) *anyBytes = true;
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
-    return names;
-}
-
 bool HoldsAPartialFile(const std::wstring& folder) {
-    for (const std::wstring& name : FilesIn(folder)) {
+    for (const e2e::FileInFolder& file : e2e::FilesIn(folder)) {
+        const std::wstring& name = file.name;
         if (name.size() > 4 && name.compare(name.size() - 4, 4, L".tmp") == 0) return true;
     }
     return false;
 }
 
-std::string Names(const std::vector<std::wstring>& names) {
+// The update client keeps an empty file as the name of a pending download: only a file
+// that holds anything holds a package's bytes.
+bool HoldsBytes(const std::wstring& folder) {
+    for (const e2e::FileInFolder& file : e2e::FilesIn(folder)) {
+        if (file.size != 0) return true;
+    }
+    return false;
+}
+
+std::string Names(const std::vector<e2e::FileInFolder>& files) {
     std::string joined;
-    for (const std::wstring& name : names) joined += e2e::Utf8(name) + " ";
+    for (const e2e::FileInFolder& file : files) joined += e2e::Utf8(file.name) + " ";
     return joined;
 }
 
@@ -769,13 +757,11 @@ TEST_F(Installer, RoundTripFromInstallThroughASignedUpdateToUninstall) {
     // The partial file is opened before the request and goes when the package is kept or
     // dropped.
     EXPECT_TRUE(e2e::WaitUntil([&] { return !HoldsAPartialFile(downloads); }, kWait))
-        << Names(FilesIn(downloads));
+        << Names(e2e::FilesIn(downloads));
     PostMessageW(main, 2029, 0, 0);
     ASSERT_TRUE(m_client.WaitForExit(kWait));
     EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kSetupKey));
-    bool anyBytes = true;
-    const std::vector<std::wstring> left = FilesIn(downloads, &anyBytes);
-    EXPECT_FALSE(anyBytes) << Names(left);
+    EXPECT_FALSE(HoldsBytes(downloads)) << Names(e2e::FilesIn(downloads));
     EXPECT_EQ(FileVersion(InstalledExe()), L"1.0.0.1");
     EXPECT_EQ(TopLevelWindowStartingWith(kSetupTitle), nullptr);
 

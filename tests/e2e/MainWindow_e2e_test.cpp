@@ -884,19 +884,6 @@ TEST_F(MainWindow, PlayRequestFromAnotherProcessChangesNothing) {
 
 // --- Messages from other processes ----------------------------------------------------
 
-// The files in a folder (none when it is missing).
-size_t CountFiles(const std::wstring& folder) {
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return 0;
-    size_t count = 0;
-    do {
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ++count;
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
-    return count;
-}
-
 BOOL CALLBACK CountVisibleWindow(HWND window, LPARAM lParam) {
     auto* state = reinterpret_cast<std::pair<DWORD, int>*>(lParam);
     DWORD process = 0;
@@ -918,7 +905,7 @@ int VisibleWindows(DWORD processId) {
 TEST_F(MainWindow, GarbageInEveryPrivateMessageChangesNothingAndTheGuideStillPlays) {
     DeleteValue(kSettingsKey, L"UpgradePopup");
     const std::wstring crashes = e2e::SpecialFolder(CSIDL_APPDATA) + L"\\Pelbo\\Crashes";
-    const size_t crashRecords = CountFiles(crashes);
+    const size_t crashRecords = e2e::FilesIn(crashes).size();
     StartClient();
     if (HasFatalFailure()) return;
     Settle();
@@ -943,7 +930,7 @@ TEST_F(MainWindow, GarbageInEveryPrivateMessageChangesNothingAndTheGuideStillPla
     EXPECT_EQ(WindowLook::Of(m_main), before);
     EXPECT_EQ(VisibleWindows(m_client.Id()), windows);
     EXPECT_TRUE(e2e::FindMessageBoxes(m_client.Id()).empty());
-    EXPECT_EQ(CountFiles(crashes), crashRecords);
+    EXPECT_EQ(e2e::FilesIn(crashes).size(), crashRecords);
     // The update offer's record is the update client's to write, not a stranger's.
     DWORD popup = 0;
     EXPECT_FALSE(ReadDword(kSettingsKey, L"UpgradePopup", popup)) << popup;

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace e2e {
 
@@ -43,6 +45,52 @@ inline std::string ReadFileBytes(const std::wstring& path) {
     }
     CloseHandle(file);
     return bytes;
+}
+
+// The lines of a text (a log or a journal), without their line ends.
+inline std::vector<std::string> Lines(const std::string& bytes) {
+    std::vector<std::string> lines;
+    for (size_t start = 0; start < bytes.size();) {
+        size_t end = bytes.find('\n', start);
+        if (end == std::string::npos) end = bytes.size();
+        lines.push_back(bytes.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+// Changes a file after the fact: one byte more at its end.
+inline bool AppendByte(const std::wstring& path) {
+    HANDLE file = CreateFileW(path.c_str(), FILE_APPEND_DATA, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    const BOOL ok = WriteFile(file, "!", 1, &written, nullptr);
+    CloseHandle(file);
+    return ok && written == 1;
+}
+
+struct FileInFolder {
+    std::wstring name;
+    uint64_t size;
+};
+
+// The files of a folder (none when it is missing), without its subfolders.
+inline std::vector<FileInFolder> FilesIn(const std::wstring& folder) {
+    std::wstring pattern = folder;
+    if (pattern.empty() || pattern.back() != L'\\') pattern += L'\\';
+    pattern += L'*';
+    std::vector<FileInFolder> files;
+    WIN32_FIND_DATAW found = {};
+    HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return files;
+    do {
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        files.push_back({found.cFileName,
+                         static_cast<uint64_t>(found.nFileSizeHigh) << 32 | found.nFileSizeLow});
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return files;
 }
 
 // Values under HKEY_CURRENT_USER.

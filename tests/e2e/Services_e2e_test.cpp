@@ -20,6 +20,7 @@
 
 namespace {
 
+using e2e::Lines;
 using e2e::ReadFileBytes;
 using e2e::WriteFileBytes;
 
@@ -31,17 +32,6 @@ constexpr int kPlayerId = 1012;
 constexpr DWORD kWait = 15000;
 constexpr u_short kWebHostPort = 18080;
 constexpr u_short kUpdateServicePort = PELBO_UPDATE_PORT;
-
-std::vector<std::string> Lines(const std::string& bytes) {
-    std::vector<std::string> lines;
-    for (size_t start = 0; start < bytes.size();) {
-        size_t end = bytes.find('\n', start);
-        if (end == std::string::npos) end = bytes.size();
-        lines.push_back(bytes.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
 
 size_t CountContaining(const std::vector<std::string>& lines, const std::string& part) {
     size_t count = 0;

@@ -120,12 +120,7 @@ TEST_F(Startup, ForcedUpdateConfirmStartsNoInstallerThatFailsItsCheck) {
         std::wstring setup = RecordInstaller(folder, L"pelbo-e2e-checked.exe");
         ASSERT_FALSE(setup.empty());
         if (c.changed) {
-            HANDLE file = CreateFileW(setup.c_str(), FILE_APPEND_DATA, 0, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-            ASSERT_NE(file, INVALID_HANDLE_VALUE);
-            DWORD written = 0;
-            WriteFile(file, "!", 1, &written, nullptr);
-            CloseHandle(file);
+            ASSERT_TRUE(e2e::AppendByte(setup));
         }
         ASSERT_TRUE(m_client.Start(e2e::ProgramExe()));
         HWND prompt = e2e::WaitForWindow(kPromptTitle, kWait, m_client.Id());

@@ -1057,12 +1057,7 @@ TEST_P(WindowFrameUpdateButton, IsOfferedOnlyForAWaitingSetup) {
     EXPECT_TRUE(e2e::WaitUntil([&] { return UpdateButtonDrawn(m_main, points); }, kWait))
         << "a waiting setup shows the update button";
     if (c.state == UpdateState::ChangedAfterSigning) {
-        HANDLE file = CreateFileW(setup.c_str(), FILE_APPEND_DATA, 0, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-        ASSERT_NE(file, INVALID_HANDLE_VALUE);
-        DWORD written = 0;
-        WriteFile(file, "!", 1, &written, nullptr);
-        CloseHandle(file);
+        ASSERT_TRUE(e2e::AppendByte(setup));
     }
 
     if (c.state == UpdateState::FileMissing) {
