@@ -29,7 +29,7 @@ SilentInstall silent
   !error "define VERSION, PROGRAM_DIR, OUTFILE and ICON"
 !endif
 
-!include "${__FILEDIR__}/Shared.nsh"
+!include "Shared.nsh"
 !include LogicLib.nsh
 !include FileFunc.nsh
 

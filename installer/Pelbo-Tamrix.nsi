@@ -26,7 +26,7 @@ SetCompressor /SOLID lzma
   !error "define VERSION, PROGRAM_DIR, OUTFILE and ICON"
 !endif
 
-!include "${__FILEDIR__}/Shared.nsh"
+!include "Shared.nsh"
 
 !include MUI2.nsh
 !include LogicLib.nsh
@@ -189,7 +189,6 @@ FunctionEnd
 
 ; --- Installer --------------------------------------------------------------------------
 
-
 Function .onInit
   StrCpy $Updater 0
   StrCpy $SwapState 0
@@ -222,10 +221,7 @@ Function .onInit
     SetAutoClose true
   ${EndIf}
 
-  ; A running program cannot delete its own file, and the package file must go once the
-  ; update is done: the recorded package runs as a copy in the temporary folder, which
-  ; learns the package's path from the environment and deletes its own file at the next
-  ; restart.
+  ; The recorded package runs as a copy of itself (Shared.nsh says why).
   !insertmacro TakeOverFromPackage
   ${If} $OwnPackage != ""
     Return
